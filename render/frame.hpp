@@ -1,0 +1,31 @@
+// The frame grid: one frame of shading characters and the depths behind them.
+#pragma once
+
+#include <cstdint>
+
+namespace torus {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 22;
+inline constexpr int kCells = kColumns * kRows;  // 1760
+inline constexpr int kTextLength = kCells + 1;   // positions 0..1760 of the frame text
+inline constexpr char kBlank = ' ';
+inline constexpr char kLineFeed = '\n';
+
+// One frame. Cell (x, y) lives at o = x + 80 * y, rows top to bottom.
+struct Frame {
+    char b[kCells];   // shading character of each cell
+    float z[kCells];  // inverse depth D of the sample shown; 0 where nothing was plotted
+};
+
+// Makes every cell a blank with depth 0.
+void clear(Frame& frame);
+
+// Keeps the sample in cell (x, y) if it lies in the plot window and is strictly nearer
+// than what the cell holds; the first of equally near samples stays.
+void plot(Frame& frame, std::int32_t x, std::int32_t y, float D, char character);
+
+// Byte k (0 to 1760) of the frame text: a line feed where k is a multiple of 80, else b[k].
+char text_byte(const Frame& frame, int k);
+
+}  // namespace torus

@@ -1,0 +1,9 @@
+#include "kernel.inl"
+
+namespace torus {
+
+void rasterise_avx512(const Turn& turn, const SweepTables& tables, Frame& frame) {
+    rasterise_rings(turn, tables, frame);
+}
+
+}  // namespace torus

@@ -1,0 +1,29 @@
+// The rotation angles at the start of each frame, advanced exactly as the loop does.
+#pragma once
+
+#include "animation.hpp"
+
+namespace torus::test {
+
+struct Angles {
+    float A;
+    float B;
+};
+
+// Angles with which frame number `frame` (counting from 1) is drawn.
+inline Angles angles_of_frame(long frame) {
+    Angles angles{0.0F, 0.0F};
+    for (long increments = (frame - 1) * kTextLength; increments > 0; --increments) {
+        advance(angles.A, angles.B);
+    }
+    return angles;
+}
+
+// Moves angles on from the start of one frame to the start of the next.
+inline void next_frame(Angles& angles) {
+    for (int k = 0; k < kTextLength; ++k) {
+        advance(angles.A, angles.B);
+    }
+}
+
+}  // namespace torus::test

@@ -1,0 +1,60 @@
+#include "literal_rasteriser.hpp"
+
+#include "torus.hpp"
+
+#include <cmath>
+
+namespace torus::test {
+
+void sweep_literally(float A, float B, SampleVisitor visit, void* context) {
+    for (float j = 0.0F; static_cast<double>(j) < 6.28; j = static_cast<float>(static_cast<double>(j) + 0.07)) {
+        for (float i = 0.0F; static_cast<double>(i) < 6.28;
+             i = static_cast<float>(static_cast<double>(i) + 0.02)) {
+            const float c = static_cast<float>(std::sin(static_cast<double>(i)));
+            const float d = static_cast<float>(std::cos(static_cast<double>(j)));
+            const float e = static_cast<float>(std::sin(static_cast<double>(A)));
+            const float f = static_cast<float>(std::sin(static_cast<double>(j)));
+            const float g = static_cast<float>(std::cos(static_cast<double>(A)));
+            const float h = d + 2.0F;
+            float D = f * g;
+            D = D + (c * h) * e;
+            D = D + 5.0F;
+            D = 1.0F / D;
+            const float l = static_cast<float>(std::cos(static_cast<double>(i)));
+            const float m = static_cast<float>(std::cos(static_cast<double>(B)));
+            const float n = static_cast<float>(std::sin(static_cast<double>(B)));
+            float t = (c * h) * g;
+            t = t - f * e;
+            float xr = (l * h) * m;
+            xr = xr - t * n;
+            xr = xr * (D * 30.0F);
+            xr = xr + 40.0F;
+            const auto x = static_cast<std::int32_t>(xr);
+            float yr = t * m;
+            yr = yr + (l * h) * n;
+            yr = yr * (D * 15.0F);
+            yr = yr + 12.0F;
+            const auto y = static_cast<std::int32_t>(yr);
+            float Nr = f * e;
+            Nr = Nr - (c * d) * g;
+            Nr = Nr * m;
+            Nr = Nr - (c * d) * e;
+            Nr = Nr - f * g;
+            Nr = Nr - (l * d) * n;
+            Nr = Nr * 8.0F;
+            const auto N = static_cast<std::int32_t>(Nr);
+            visit(context, Sample{x, y, D, N});
+        }
+    }
+}
+
+void rasterise_literally(float A, float B, Frame& frame) {
+    sweep_literally(
+        A, B,
+        [](void* target, const Sample& s) {
+            plot(*static_cast<Frame*>(target), s.x, s.y, s.D, shade(s.N));
+        },
+        &frame);
+}
+
+}  // namespace torus::test

@@ -1,0 +1,81 @@
+// The built program on a pseudo-terminal, as a user would start it.
+#include "first_frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace torus {
+namespace {
+
+// Everything readable from fd until the deadline passes or the writer goes away.
+std::string read_for(int fd, std::chrono::milliseconds span) {
+    std::string data;
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return data;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            return data;
+        }
+        char buffer[4096];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return data;
+        }
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    int master = -1;
+    winsize size{24, 80, 0, 0};
+    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        close(err[1]);
+        execl(TORUS_BINARY, "torus", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(err[1]);
+    const std::string screen = read_for(master, std::chrono::milliseconds(2200));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    fcntl(err[0], F_SETFL, O_NONBLOCK);
+    const std::string errors = read_for(err[0], std::chrono::milliseconds(100));
+    close(err[0]);
+    close(master);
+
+    // The terminal's own line discipline turns each line feed into carriage return, line feed.
+    std::string expected = "\x1b[92;40m\x1b[2J\x1b[H\r\n";
+    for (int y = 0; y < test::kFirstDrawnRow; ++y) {
+        expected += std::string(79, ' ') + "\r\n";
+    }
+    for (const std::string_view row : test::kFirstFrameRows) {
+        expected += std::string(row) + "\r\n";
+    }
+    expected += "\a\x1b[H\r\n";  // one second later: the bell, and the second frame begins
+    ASSERT_GE(screen.size(), expected.size());
+    EXPECT_EQ(screen.substr(0, expected.size()), expected);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(errors, "");
+}
+
+}  // namespace
+}  // namespace torus

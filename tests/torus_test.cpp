@@ -1,0 +1,164 @@
+#include "angles.hpp"
+#include "first_frame.hpp"
+#include "frame.hpp"
+#include "literal_rasteriser.hpp"
+#include "torus.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace torus {
+namespace {
+
+using test::kFirstDrawnRow;
+using test::kFirstFrameRows;
+
+// Columns 1 to 79 of one grid row, as the frame text shows it.
+std::string_view shown_row(const Frame& frame, int y) {
+    return {&frame.b[y * kColumns + 1], static_cast<std::size_t>(kColumns - 1)};
+}
+
+void expect_first_frame(const Frame& frame, const std::string& rasteriser) {
+    const std::string blank(kColumns - 1, ' ');
+    for (int y = 0; y < kFirstDrawnRow; ++y) {
+        EXPECT_EQ(shown_row(frame, y), blank) << rasteriser << ", row " << y;
+    }
+    for (int y = kFirstDrawnRow; y < kRows; ++y) {
+        EXPECT_EQ(shown_row(frame, y), kFirstFrameRows[static_cast<std::size_t>(y - kFirstDrawnRow)])
+            << rasteriser << ", row " << y;
+    }
+}
+
+TEST(FirstFrame, EveryRasteriserDrawsTheReferencePicture) {
+    Frame frame;
+    clear(frame);
+    test::rasterise_literally(0.0F, 0.0F, frame);
+    expect_first_frame(frame, "literal");
+
+    SweepTables tables;
+    make_tables(tables);
+    for (const Path path : {Path::portable, Path::avx2, Path::avx512}) {
+        if (!path_supported(path)) {
+            continue;
+        }
+        clear(frame);
+        rasteriser_for(path)(0.0F, 0.0F, tables, frame);
+        expect_first_frame(frame, "path " + std::to_string(static_cast<int>(path)));
+    }
+}
+
+// What the plot rule made of every sample of a frame.
+struct Tally {
+    Frame frame;
+    long samples = 0;
+    long accepted = 0;
+    long equal_depth = 0;  // in the window, and exactly as near as what the cell held
+    long row[24] = {};
+    std::int32_t min_x = 1000, max_x = -1000, min_y = 1000, max_y = -1000;
+    float min_D = 1.0F, max_D = 0.0F;
+};
+
+Tally tally_frame(float A, float B) {
+    Tally tally;
+    clear(tally.frame);
+    test::sweep_literally(
+        A, B,
+        [](void* context, const test::Sample& s) {
+            Tally& t = *static_cast<Tally*>(context);
+            ++t.samples;
+            t.min_x = std::min(t.min_x, s.x);
+            t.max_x = std::max(t.max_x, s.x);
+            t.min_y = std::min(t.min_y, s.y);
+            t.max_y = std::max(t.max_y, s.y);
+            if (s.y >= 0 && s.y < 24) {
+                ++t.row[s.y];
+            }
+            const bool inside = s.x >= 1 && s.x <= 79 && s.y >= 1 && s.y <= 21;
+            if (!inside) {
+                return;
+            }
+            const float held = t.frame.z[s.x + 80 * s.y];
+            t.equal_depth += s.D == held ? 1 : 0;
+            plot(t.frame, s.x, s.y, s.D, shade(s.N));
+            if (t.frame.z[s.x + 80 * s.y] != held) {
+                ++t.accepted;
+                t.min_D = std::min(t.min_D, s.D);
+                t.max_D = std::max(t.max_D, s.D);
+            }
+        },
+        &tally);
+    return tally;
+}
+
+TEST(FirstFrame, SampleFigures) {
+    const Tally t = tally_frame(0.0F, 0.0F);
+    EXPECT_EQ(t.samples, 28350);
+    EXPECT_EQ(t.accepted, 2832);
+    EXPECT_EQ(t.equal_depth, 12940);
+    int filled = 0;
+    for (int o = 0; o < kCells; ++o) {
+        filled += t.frame.z[o] > 0.0F ? 1 : 0;
+    }
+    EXPECT_EQ(filled, 596);
+    EXPECT_GE(t.min_x, 20);
+    EXPECT_LE(t.max_x, 59);
+    EXPECT_GE(t.min_y, 2);
+    EXPECT_LE(t.max_y, 21);
+    EXPECT_GE(t.min_D, 1.0F / 6.0F);
+    EXPECT_LE(t.max_D, 0.25F);
+}
+
+TEST(Sweep, VisitsNinetyRingsOf315Segments) {
+    EXPECT_EQ(kRings, 90);
+    EXPECT_EQ(kSegments, 315);
+    float j = 0.0F;
+    for (int r = 1; r < kRings; ++r) {
+        j = next_sweep_value(j, kRingStep);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(j), 0x40C75C32U);  // 6.230004, the last j
+    float i = 0.0F;
+    for (int s = 1; s < kSegments; ++s) {
+        i = next_sweep_value(i, kSegmentStep);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(i), 0x40C8F5B8U);  // 6.279995, just under 6.28
+}
+
+TEST(FirstThirtyFrames, SamplesLeaveTheWindowOnlyInTheKnownFrames) {
+    test::Angles angles{0.0F, 0.0F};
+    long top = 0;
+    long bottom = 0;
+    for (int frame = 1; frame <= 30; ++frame) {
+        const Tally t = tally_frame(angles.A, angles.B);
+        const bool top_frame = frame >= 8 && frame <= 13;
+        const bool bottom_frame = frame >= 26;
+        EXPECT_EQ(t.row[0] > 0, top_frame) << "frame " << frame;
+        EXPECT_EQ(t.row[22] + t.row[23] > 0, bottom_frame) << "frame " << frame;
+        EXPECT_GE(t.min_y, 0) << "frame " << frame;
+        EXPECT_LE(t.max_y, 23) << "frame " << frame;
+        EXPECT_GE(t.min_x, 17) << "frame " << frame;
+        EXPECT_LE(t.max_x, 62) << "frame " << frame;
+        top += t.row[0];
+        bottom += t.row[22] + t.row[23];
+        test::next_frame(angles);
+    }
+    EXPECT_EQ(top, 514);
+    EXPECT_EQ(bottom, 1895);
+}
+
+TEST(Shade, ClampsDarkSidesAndEndsAtTheBrightest) {
+    const struct {
+        std::int32_t N;
+        char expected;
+    } cases[] = {{-11, '.'}, {-3, '.'}, {0, '.'}, {1, ','}, {10, '$'}, {11, '@'}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(shade(c.N), c.expected) << c.N;
+    }
+}
+
+}  // namespace
+}  // namespace torus
