@@ -8,8 +8,29 @@
 namespace torus {
 namespace {
 
-// Angles of the first frame, of a frame near A = 300 and of the still frames from A = 1024.
-constexpr float kAngles[][2] = {{0.0F, 0.0F}, {300.0F, 150.0F}, {1024.0F, 512.0F}};
+// Every 200th frame of a run, from the first to the still frames at A = 1024: how much of
+// the torus falls in the window, and on how few cells, changes with the angles.
+constexpr int kSampledFrames = 66;
+constexpr int kFrameSpacing = 200;
+
+struct AngleSet {
+    float A[kSampledFrames];
+    float B[kSampledFrames];
+};
+
+AngleSet sampled_angles() {
+    AngleSet set{};
+    float A = 0.0F;
+    float B = 0.0F;
+    for (int f = 0; f < kSampledFrames; ++f) {
+        set.A[f] = A;
+        set.B[f] = B;
+        for (int k = 0; k < kFrameSpacing * kTextLength; ++k) {
+            advance(A, B);
+        }
+    }
+    return set;
+}
 
 void literal_adapter(float A, float B, const SweepTables& /*tables*/, Frame& frame) {
     test::rasterise_literally(A, B, frame);
@@ -43,15 +64,17 @@ void BM_Rasterise(benchmark::State& state) {
     if (!runnable(state, which)) {
         return;
     }
-    const float* angles = kAngles[state.range(1)];
+    const AngleSet angles = sampled_angles();
     const Rasteriser rasterise = rasteriser_of(which);
     SweepTables tables;
     make_tables(tables);
     Frame frame;
+    int f = 0;
     for (auto _ : state) {
         clear(frame);
-        rasterise(angles[0], angles[1], tables, frame);
+        rasterise(angles.A[f], angles.B[f], tables, frame);
         benchmark::DoNotOptimize(frame);
+        f = f + 1 == kSampledFrames ? 0 : f + 1;
     }
 }
 
@@ -85,7 +108,7 @@ void BM_LoopTurn(benchmark::State& state) {
 }
 
 // Paths: -1 literal, 0 portable, 1 AVX2, 2 AVX-512.
-BENCHMARK(BM_Rasterise)->ArgsProduct({{-1, 0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rasterise)->DenseRange(-1, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoopTurn)->DenseRange(-1, 2)->Unit(benchmark::kMicrosecond);
 

@@ -2,36 +2,52 @@
 // instruction set, so everything here has internal linkage and calls nothing inline from
 // elsewhere: no copy built for a wider instruction set can stand in for the portable one.
 //
-// A ring (one value of j) is drawn in two phases. The first works on all its segments at
-// once, in the vector registers: every term of a sample, its cell and its shade. The
-// second offers the samples to the depth test in sweep order, one at a time and without
-// branches, since which sample keeps a cell depends on the order among equal depths.
+// A ring (one value of j) is drawn in three steps. The first works on all its segments at
+// once, in the vector registers: every term of a sample, its cell and whether it can show.
+// Neighbouring segments mostly fall on the same cell, and a sample beaten there by its
+// neighbour can never show: the second step marks the others, about one sample in five.
+// The third offers those to the depth test in sweep order, one at a time and without
+// branches, since which of equally near samples keeps a cell depends on that order.
 
 #include "frame.hpp"
 #include "kernel.hpp"
 #include "torus.hpp"
 
+#include <bit>
 #include <cstdint>
 
 namespace torus {
 namespace {
 
-// What the first phase hands the second for each segment of a ring.
-struct RingSamples {
-    std::int32_t cell[kSegmentSlots];  // o, or 0 for a sample outside the plot window
-    float depth[kSegmentSlots];        // D, or 0 for a sample outside the plot window
-    std::int32_t shade[kSegmentSlots]; // ramp index, negative luminance clamped to 0
+static_assert(std::endian::native == std::endian::little, "kept_bits reads eight flags as one word");
+
+// A segment's place in the arrays below: one slot of margin before the first segment, so
+// that every segment has a neighbour on both sides.
+constexpr int kMargin = 1;
+constexpr int kRingSlots = kSegmentSlots + 2 * kMargin;
+
+// Cell numbers below 0 mark samples that cannot show: outside the plot window, a slot
+// past the last segment, or the margin. Each differs from every other, so no two of them
+// are ever taken for neighbours on one cell.
+constexpr std::int32_t kNowhere = -1;
+
+// What the steps of one ring hand on.
+struct Ring {
+    std::int32_t cell[kRingSlots];         // o, or below 0
+    float depth[kRingSlots];               // D
+    std::int32_t shade[kRingSlots];        // ramp index, negative luminance clamped to 0
 };
 
-// Projects and shades every segment of the ring whose cross-section angle has cosine d
-// and sine f. Each line rounds to binary32 exactly where the sweep's grouping says.
-void project_ring(const Turn& turn, const SweepTables& tables, float d, float f,
-                  RingSamples& out) {
+// Projects and shades every segment of ring r. Each line rounds to binary32 exactly where
+// the sweep's grouping says.
+void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring) {
     const float e = turn.e;
     const float g = turn.g;
     const float m = turn.m;
     const float n = turn.n;
-    const float h = d + 2.0F;  // distance of the sample from the torus's axis, over cos i or sin i
+    const float d = tables.cos_j[r];
+    const float f = tables.sin_j[r];
+    const float h = d + 2.0F;  // distance of the ring's points from the torus's axis, over cos i or sin i
     const float fg = f * g;
     const float fe = f * e;
     for (int s = 0; s < kSegmentSlots; ++s) {
@@ -50,32 +66,75 @@ void project_ring(const Turn& turn, const SweepTables& tables, float d, float f,
         const float ld = l * d;
         const std::int32_t N =
             static_cast<std::int32_t>(((((fe - cd * g) * m - cd * e) - fg) - ld * n) * 8.0F);
-        const bool inside = (y <= kRows - 1) & (y > 0) & (x > 0) & (x <= kColumns - 1);
-        out.cell[s] = inside ? x + kColumns * y : 0;
-        out.depth[s] = inside ? D : 0.0F;
-        out.shade[s] = N > 0 ? N : 0;
+        const bool shows = (y <= kRows - 1) & (y > 0) & (x > 0) & (x <= kColumns - 1) & (s < kSegments);
+        ring.cell[kMargin + s] = shows ? x + kColumns * y : kNowhere - kMargin - s;
+        ring.depth[kMargin + s] = D;
+        ring.shade[kMargin + s] = N > 0 ? N : 0;
+    }
+    ring.cell[0] = kNowhere;
+    ring.cell[kRingSlots - 1] = kNowhere - kRingSlots;
+}
+
+// Marks the samples that no neighbour on the same cell beats: the one before wins a tie,
+// being earlier, and the one after wins only by being strictly nearer. A beaten sample
+// cannot show, since the sample that beats it is offered too.
+void keep_unbeaten(Ring& ring, bool (&kept)[kSegmentSlots]) {
+    for (int s = 0; s < kSegmentSlots; ++s) {
+        const int slot = kMargin + s;
+        const std::int32_t o = ring.cell[slot];
+        const float D = ring.depth[slot];
+        const bool beaten_before = (ring.cell[slot - 1] == o) & (ring.depth[slot - 1] >= D);
+        const bool beaten_after = (ring.cell[slot + 1] == o) & (ring.depth[slot + 1] > D);
+        kept[s] = (o >= 0) & !beaten_before & !beaten_after;
     }
 }
 
-// Offers the ring's samples to the depth test in sweep order. A sample outside the window
-// comes with depth 0 and cell 0, and 0 never beats the 0 that cell 0 keeps all frame.
-void plot_ring(const RingSamples& samples, Frame& frame) {
-    for (int s = 0; s < kSegments; ++s) {
-        const std::int32_t o = samples.cell[s];
-        const float D = samples.depth[s];
-        const float held = frame.z[o];
-        const bool nearer = D > held;  // strict: the earlier of equal depths stays
-        frame.z[o] = nearer ? D : held;
-        frame.b[o] = nearer ? kRamp[samples.shade[s]] : frame.b[o];
+// The kept flags of eight slots, one bit each: flag k of the group in bit k.
+std::uint64_t kept_bits(const bool* flags) {
+    std::uint64_t bytes = 0;
+    __builtin_memcpy(&bytes, flags, sizeof bytes);
+    // Each byte is 0 or 1; the product gathers byte k's low bit into bit 56 + k.
+    return (bytes * 0x0102040810204080ULL) >> 56U;
+}
+
+// The depth test on one sample: a strictly nearer sample takes the cell. Branch-free,
+// since whether a sample is nearer follows no pattern the processor could predict.
+void plot_sample(const Ring& ring, int slot, Frame& frame) {
+    const std::int32_t o = ring.cell[slot];
+    const float D = ring.depth[slot];
+    const std::uint32_t take = 0U - static_cast<std::uint32_t>(D > frame.z[o]);
+    const std::uint32_t depth = (__builtin_bit_cast(std::uint32_t, D) & take) |
+                                (__builtin_bit_cast(std::uint32_t, frame.z[o]) & ~take);
+    const auto shade = static_cast<std::uint32_t>(static_cast<unsigned char>(kRamp[ring.shade[slot]]));
+    const auto held = static_cast<std::uint32_t>(static_cast<unsigned char>(frame.b[o]));
+    frame.z[o] = __builtin_bit_cast(float, depth);
+    frame.b[o] = static_cast<char>((shade & take) | (held & ~take));
+}
+
+// Offers the kept samples to the depth test in sweep order.
+void plot_kept(const Ring& ring, const bool (&kept)[kSegmentSlots], Frame& frame) {
+    constexpr int kWord = 64;
+    static_assert(kSegmentSlots % kWord == 0);
+    for (int first = 0; first < kSegmentSlots; first += kWord) {
+        std::uint64_t word = 0;
+        for (int group = 0; group < kWord; group += 8) {
+            word |= kept_bits(&kept[first + group]) << static_cast<unsigned>(group);
+        }
+        while (word != 0) {
+            plot_sample(ring, kMargin + first + __builtin_ctzll(word), frame);
+            word &= word - 1;
+        }
     }
 }
 
 // Draws every ring of the torus, in sweep order.
 void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) {
-    RingSamples samples;
+    Ring ring;
+    bool kept[kSegmentSlots];
     for (int r = 0; r < kRings; ++r) {
-        project_ring(turn, tables, tables.cos_j[r], tables.sin_j[r], samples);
-        plot_ring(samples, frame);
+        project_ring(turn, tables, r, ring);
+        keep_unbeaten(ring, kept);
+        plot_kept(ring, kept, frame);
     }
 }
 
