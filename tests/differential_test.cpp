@@ -1,0 +1,93 @@
+// The shipped rasteriser against the step-by-step one: the same grid, characters and depths
+// bit for bit, on every instruction set this machine runs, for the angles of the first
+// 13,100 frames of a run and for random angles across the whole range the run covers.
+#include "angles.hpp"
+#include "frame.hpp"
+#include "literal_rasteriser.hpp"
+#include "torus.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace torus {
+namespace {
+
+constexpr long kFramesPerChunk = 500;
+constexpr long kRunFrames = 13100;
+constexpr long kRandomPairs = 5000;
+
+std::vector<Path> supported_paths() {
+    std::vector<Path> paths;
+    for (const Path path : {Path::portable, Path::avx2, Path::avx512}) {
+        if (path_supported(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+class Differential : public testing::TestWithParam<long> {
+protected:
+    void SetUp() override {
+        make_tables(tables_);
+        paths_ = supported_paths();
+        RecordProperty("paths", static_cast<int>(paths_.size()));
+    }
+
+    // Draws with both and fails on the first byte of difference, naming the angles.
+    void expect_same_frame(float A, float B) {
+        Frame expected;
+        clear(expected);
+        test::rasterise_literally(A, B, expected);
+        for (const Path path : paths_) {
+            Frame actual;
+            clear(actual);
+            rasteriser_for(path)(A, B, tables_, actual);
+            ASSERT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0)
+                << "path " << static_cast<int>(path) << " differs at A = " << A << ", B = " << B;
+        }
+    }
+
+    SweepTables tables_;
+    std::vector<Path> paths_;
+};
+
+class RunFrames : public Differential {};
+class RandomAngles : public Differential {};
+
+TEST_P(RunFrames, MatchTheLiteralRasteriser) {
+    const long first = GetParam();
+    test::Angles angles = test::angles_of_frame(first);
+    for (long frame = first; frame < first + kFramesPerChunk && frame <= kRunFrames; ++frame) {
+        expect_same_frame(angles.A, angles.B);
+        test::next_frame(angles);
+    }
+}
+
+TEST_P(RandomAngles, MatchTheLiteralRasteriser) {
+    std::mt19937 generator(static_cast<std::uint32_t>(GetParam()));
+    std::uniform_real_distribution<float> angle(0.0F, 1024.0F);
+    for (long pair = 0; pair < kFramesPerChunk; ++pair) {
+        const float A = angle(generator);
+        const float B = angle(generator);
+        expect_same_frame(A, B);
+    }
+}
+
+std::vector<long> chunk_starts(long count) {
+    std::vector<long> starts;
+    for (long first = 1; first <= count; first += kFramesPerChunk) {
+        starts.push_back(first);
+    }
+    return starts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, RunFrames, testing::ValuesIn(chunk_starts(kRunFrames)));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomAngles, testing::ValuesIn(chunk_starts(kRandomPairs)));
+
+}  // namespace
+}  // namespace torus
