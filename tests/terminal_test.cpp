@@ -1,4 +1,5 @@
 // The built program on a pseudo-terminal, as a user would start it.
+#include "child_process.hpp"
 #include "first_frame.hpp"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <string>
 #include <sys/wait.h>
@@ -14,29 +14,6 @@
 
 namespace torus {
 namespace {
-
-// Everything readable from fd until the deadline passes or the writer goes away.
-std::string read_for(int fd, std::chrono::milliseconds span) {
-    std::string data;
-    const auto deadline = std::chrono::steady_clock::now() + span;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return data;
-        }
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-            return data;
-        }
-        char buffer[4096];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            return data;
-        }
-        data.append(buffer, static_cast<std::size_t>(got));
-    }
-}
 
 TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
     int err[2];
@@ -53,12 +30,12 @@ TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
         _exit(127);
     }
     close(err[1]);
-    const std::string screen = read_for(master, std::chrono::milliseconds(2200));
+    const std::string screen = test::read_for(master, std::chrono::milliseconds(2200));
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
     fcntl(err[0], F_SETFL, O_NONBLOCK);
-    const std::string errors = read_for(err[0], std::chrono::milliseconds(100));
+    const std::string errors = test::read_for(err[0], std::chrono::milliseconds(100));
     close(err[0]);
     close(master);
 

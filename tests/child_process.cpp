@@ -1,0 +1,103 @@
+#include "child_process.hpp"
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace torus::test {
+
+Child start(const ChildOptions& options) {
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (options.output == Output::pipe && pipe2(out, O_CLOEXEC) != 0) {
+        return {};
+    }
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        return {};
+    }
+    std::vector<char*> argv;
+    for (const std::string& arg : options.argv) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& variable : options.environment) {
+            putenv(const_cast<char*>(variable.c_str()));
+        }
+        if (options.new_session) {
+            setsid();
+        }
+        const int null_in = open("/dev/null", O_RDONLY);
+        dup2(null_in, STDIN_FILENO);
+        switch (options.output) {
+        case Output::pipe:
+            dup2(out[1], STDOUT_FILENO);
+            break;
+        case Output::dev_full:
+            dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+            break;
+        case Output::closed:
+            close(STDOUT_FILENO);
+            break;
+        }
+        dup2(err[1], STDERR_FILENO);
+        signal(SIGPIPE, SIG_DFL);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (out[1] >= 0) {
+        close(out[1]);
+    }
+    close(err[1]);
+    return {pid, out[0], err[0]};
+}
+
+std::string read_for(int fd, std::chrono::milliseconds span) {
+    std::string data;
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return data;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            return data;
+        }
+        char buffer[65536];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return data;
+        }
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool running(Child& child) {
+    if (!child.ended && waitpid(child.pid, &child.status, WNOHANG) == child.pid) {
+        child.ended = true;
+    }
+    return !child.ended;
+}
+
+int stop(Child& child, int signal) {
+    if (!child.ended) {
+        kill(child.pid, signal);
+        waitpid(child.pid, &child.status, 0);
+        child.ended = true;
+    }
+    for (int* fd : {&child.out, &child.err}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    }
+    return child.status;
+}
+
+}  // namespace torus::test

@@ -1,0 +1,41 @@
+// Starting the built program as a separate process, and reading what it writes.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace torus::test {
+
+// Where the child's standard output goes.
+enum class Output { pipe, dev_full, closed };
+
+struct ChildOptions {
+    std::vector<std::string> argv;
+    Output output = Output::pipe;
+    bool new_session = false;  // setsid: no controlling terminal
+    std::vector<std::string> environment;  // NAME=value, added to the test's own
+};
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  // read end of its standard output, when that is a pipe
+    int err = -1;  // read end of its standard error
+    bool ended = false;
+    int status = 0;  // wait status, once ended
+};
+
+// Starts the child with standard input from /dev/null.
+Child start(const ChildOptions& options);
+
+// Everything readable from fd until the span runs out or the writer goes away.
+std::string read_for(int fd, std::chrono::milliseconds span);
+
+// Whether the child is still running; once it has ended, its status is kept.
+bool running(Child& child);
+
+// Sends the signal, waits for the child and closes its pipes; returns the wait status.
+int stop(Child& child, int signal);
+
+}  // namespace torus::test

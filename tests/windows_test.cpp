@@ -1,0 +1,61 @@
+// The Windows build under Wine: its frames, once each carriage return that the runtime's
+// text mode puts before a line feed is taken out again, are the frames of this build.
+#include "animation.hpp"
+#include "child_process.hpp"
+#include "recording_console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+
+namespace torus {
+namespace {
+
+constexpr std::size_t kStart = 4;                 // erase in display
+constexpr std::size_t kFrameOutput = 3 + 1761 + 1;  // cursor home, frame text, bell
+
+// The stream as this build's loop writes it, for the given number of frames.
+std::string linux_stream(int frames) {
+    test::RecordingConsole console;
+    animate(console, static_cast<std::uint64_t>(frames));
+    return console.bytes;
+}
+
+std::string without_carriage_returns(const std::string& text) {
+    std::string out;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) {
+            out.push_back(text[k]);
+        }
+    }
+    return out;
+}
+
+TEST(Windows, FramesUnderWineMatchThisBuild) {
+    if (std::string(TORUS_WINDOWS_EXE).empty()) {
+        GTEST_SKIP() << "no MinGW-w64 compiler or no wine: the Windows build is not tested";
+    }
+    test::ChildOptions options;
+    options.argv = {TORUS_WINE, TORUS_WINDOWS_EXE};
+    options.environment = {"WINEPREFIX=" TORUS_WINEPREFIX, "WINEDEBUG=-all"};
+    test::Child child = test::start(options);
+    ASSERT_GT(child.pid, 0);
+    const std::string raw = test::read_for(child.out, std::chrono::milliseconds(5500));
+    const std::string errors = test::read_for(child.err, std::chrono::milliseconds(10));
+    test::stop(child, SIGKILL);
+
+    const std::string stream = without_carriage_returns(raw);
+    ASSERT_GE(stream.size(), kStart + 3 * kFrameOutput) << "fewer than three whole frames";
+    const int frames = static_cast<int>((stream.size() - kStart) / kFrameOutput);
+    const std::string expected = linux_stream(frames);
+    EXPECT_EQ(stream.substr(0, expected.size()), expected) << frames << " frames compared";
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), '\r'), std::count(raw.begin(), raw.end(), '\n'))
+        << "a carriage return before every line feed, and nowhere else";
+    EXPECT_EQ(errors, "");
+    RecordProperty("frames_compared", frames);
+}
+
+}  // namespace
+}  // namespace torus
