@@ -4,10 +4,11 @@
 //
 // A ring (one value of j) is drawn in three steps. The first works on all its segments at
 // once, in the vector registers: every term of a sample, its cell and whether it can show.
-// Neighbouring segments mostly fall on the same cell, and a sample beaten there by its
-// neighbour can never show: the second step marks the others, about one sample in five.
-// The third offers those to the depth test in sweep order, one at a time and without
-// branches, since which of equally near samples keeps a cell depends on that order.
+// Neighbouring samples, along the ring and across to the rings on either side, mostly fall
+// on the same cell, and a sample beaten there by a neighbour can never show: the second
+// step marks the others, about one sample in thirteen. The third offers those to the depth
+// test in sweep order, one at a time and without branches, since which of equally near
+// samples keeps a cell depends on that order.
 
 #include "frame.hpp"
 #include "kernel.hpp"
@@ -26,9 +27,8 @@ static_assert(std::endian::native == std::endian::little, "kept_bits reads eight
 constexpr int kMargin = 1;
 constexpr int kRingSlots = kSegmentSlots + 2 * kMargin;
 
-// Cell numbers below 0 mark samples that cannot show: outside the plot window, a slot
-// past the last segment, or the margin. Each differs from every other, so no two of them
-// are ever taken for neighbours on one cell.
+// The cell number of samples that cannot show: outside the plot window, in a slot past the
+// last segment, or in the margin.
 constexpr std::int32_t kNowhere = -1;
 
 // What the steps of one ring hand on.
@@ -67,25 +67,47 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
         const std::int32_t N =
             static_cast<std::int32_t>(((((fe - cd * g) * m - cd * e) - fg) - ld * n) * 8.0F);
         const bool shows = (y <= kRows - 1) & (y > 0) & (x > 0) & (x <= kColumns - 1) & (s < kSegments);
-        ring.cell[kMargin + s] = shows ? x + kColumns * y : kNowhere - kMargin - s;
+        ring.cell[kMargin + s] = shows ? x + kColumns * y : kNowhere;
         ring.depth[kMargin + s] = D;
         ring.shade[kMargin + s] = N > 0 ? N : 0;
     }
     ring.cell[0] = kNowhere;
-    ring.cell[kRingSlots - 1] = kNowhere - kRingSlots;
+    ring.depth[0] = 0.0F;
+    ring.cell[kRingSlots - 1] = kNowhere;
+    ring.depth[kRingSlots - 1] = 0.0F;
 }
 
-// Marks the samples that no neighbour on the same cell beats: the one before wins a tie,
-// being earlier, and the one after wins only by being strictly nearer. A beaten sample
-// cannot show, since the sample that beats it is offered too.
-void keep_unbeaten(Ring& ring, bool (&kept)[kSegmentSlots]) {
+// Makes a ring with no sample that can show, to stand beside the first and the last ring.
+void vacate(Ring& ring) {
+    for (int slot = 0; slot < kRingSlots; ++slot) {
+        ring.cell[slot] = kNowhere;
+        ring.depth[slot] = 0.0F;
+    }
+}
+
+// Whether a sample of depth D in cell o is beaten there by the neighbour at the slot: an
+// earlier neighbour wins a tie, a later one only by being strictly nearer.
+bool beaten_by_earlier(const Ring& ring, int slot, std::int32_t o, float D) {
+    return (ring.cell[slot] == o) & (ring.depth[slot] >= D);
+}
+bool beaten_by_later(const Ring& ring, int slot, std::int32_t o, float D) {
+    return (ring.cell[slot] == o) & (ring.depth[slot] > D);
+}
+
+// Marks the samples of the current ring that may show: those in the window that no
+// neighbour on the same cell beats, next to it along the ring or at the same segment of
+// the rings before and after it. A beaten sample cannot show, since the sample that beats
+// it is offered too, or is beaten in turn by one that is.
+void keep_unbeaten(const Ring& before, const Ring& current, const Ring& after,
+                   bool (&kept)[kSegmentSlots]) {
     for (int s = 0; s < kSegmentSlots; ++s) {
         const int slot = kMargin + s;
-        const std::int32_t o = ring.cell[slot];
-        const float D = ring.depth[slot];
-        const bool beaten_before = (ring.cell[slot - 1] == o) & (ring.depth[slot - 1] >= D);
-        const bool beaten_after = (ring.cell[slot + 1] == o) & (ring.depth[slot + 1] > D);
-        kept[s] = (o >= 0) & !beaten_before & !beaten_after;
+        const std::int32_t o = current.cell[slot];
+        const float D = current.depth[slot];
+        const bool beaten =
+            beaten_by_earlier(current, slot - 1, o, D) | beaten_by_later(current, slot + 1, o, D) |
+            beaten_by_earlier(before, slot, o, D) | beaten_by_later(after, slot, o, D);
+        kept[s] = (o >= 0) & !beaten;
     }
 }
 
@@ -127,14 +149,24 @@ void plot_kept(const Ring& ring, const bool (&kept)[kSegmentSlots], Frame& frame
     }
 }
 
-// Draws every ring of the torus, in sweep order.
+// Draws every ring of the torus, in sweep order. Each ring is projected one step ahead, so
+// that the rings on both sides of it are at hand when its samples are sorted out.
 void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) {
-    Ring ring;
+    Ring rings[3];
     bool kept[kSegmentSlots];
+    vacate(rings[0]);
+    project_ring(turn, tables, 0, rings[1]);
     for (int r = 0; r < kRings; ++r) {
-        project_ring(turn, tables, r, ring);
-        keep_unbeaten(ring, kept);
-        plot_kept(ring, kept, frame);
+        const Ring& before = rings[r % 3];
+        const Ring& current = rings[(r + 1) % 3];
+        Ring& after = rings[(r + 2) % 3];
+        if (r + 1 < kRings) {
+            project_ring(turn, tables, r + 1, after);
+        } else {
+            vacate(after);
+        }
+        keep_unbeaten(before, current, after, kept);
+        plot_kept(current, kept, frame);
     }
 }
 
