@@ -23,9 +23,4 @@ void plot(Frame& frame, std::int32_t x, std::int32_t y, float D, char character)
     frame.b[o] = character;
 }
 
-char text_byte(const Frame& frame, int k) {
-    // Position 1760 is a multiple of 80, so the cell index never runs past the grid.
-    return k % kColumns == 0 ? kLineFeed : frame.b[k];
-}
-
 }  // namespace torus
