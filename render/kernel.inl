@@ -86,12 +86,13 @@ void vacate(Ring& ring) {
 }
 
 // Whether a sample of depth D in cell o is beaten there by the neighbour at the slot: an
-// earlier neighbour wins a tie, a later one only by being strictly nearer.
-bool beaten_by_earlier(const Ring& ring, int slot, std::int32_t o, float D) {
-    return (ring.cell[slot] == o) & (ring.depth[slot] >= D);
+// earlier neighbour wins a tie, a later one only by being strictly nearer. The flags are
+// ints combined with & and |, so that nothing branches.
+int beaten_by_earlier(const Ring& ring, int slot, std::int32_t o, float D) {
+    return static_cast<int>(ring.cell[slot] == o) & static_cast<int>(ring.depth[slot] >= D);
 }
-bool beaten_by_later(const Ring& ring, int slot, std::int32_t o, float D) {
-    return (ring.cell[slot] == o) & (ring.depth[slot] > D);
+int beaten_by_later(const Ring& ring, int slot, std::int32_t o, float D) {
+    return static_cast<int>(ring.cell[slot] == o) & static_cast<int>(ring.depth[slot] > D);
 }
 
 // Marks the samples of the current ring that may show: those in the window that no
@@ -104,10 +105,10 @@ void keep_unbeaten(const Ring& before, const Ring& current, const Ring& after,
         const int slot = kMargin + s;
         const std::int32_t o = current.cell[slot];
         const float D = current.depth[slot];
-        const bool beaten =
+        const int beaten =
             beaten_by_earlier(current, slot - 1, o, D) | beaten_by_later(current, slot + 1, o, D) |
             beaten_by_earlier(before, slot, o, D) | beaten_by_later(after, slot, o, D);
-        kept[s] = (o >= 0) & !beaten;
+        kept[s] = (o >= 0) & (beaten == 0);
     }
 }
 

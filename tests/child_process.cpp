@@ -45,7 +45,10 @@ Child start(const ChildOptions& options) {
             break;
         }
         dup2(err[1], STDERR_FILENO);
-        signal(SIGPIPE, SIG_DFL);
+        // The program keeps the signal dispositions it is given; give it the defaults.
+        for (const int number : {SIGPIPE, SIGINT, SIGTERM}) {
+            signal(number, SIG_DFL);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -1,0 +1,98 @@
+// The loop on the real standard output allocates nothing once its first frame is out, and
+// keeps the same resident memory over a run as long as the angles take to come to rest.
+#include "animation.hpp"
+#include "terminal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+// Every allocation of the process passes through here, the C library's and C++'s alike.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void* __libc_realloc(void* block, std::size_t size);
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+extern "C" void* malloc(std::size_t size) {
+    ++allocations;
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    ++allocations;
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, std::size_t size) {
+    ++allocations;
+    return __libc_realloc(block, size);
+}
+
+namespace torus {
+namespace {
+
+// The real console's output, with no colours to set and no time to wait.
+struct UnpausedTerminal {
+    Terminal terminal;
+    void set_up() {}
+    void text(const char* text) { terminal.text(text); }
+    void put(char byte) { terminal.put(byte); }
+    void pause(int /*milliseconds*/) {}
+    void ring() { terminal.ring(); }
+};
+
+long resident_pages() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident;
+}
+
+TEST(Memory, NoAllocationAfterTheFirstFrameAndFlatResidentMemory) {
+    // The frames go to /dev/null; the test's report comes back to standard output after.
+    std::fflush(stdout);
+    const int report = dup(STDOUT_FILENO);
+    const int discard = open("/dev/null", O_WRONLY);
+    dup2(discard, STDOUT_FILENO);
+    UnpausedTerminal console;
+    Animation animation;
+    prepare(animation);
+    begin(console);
+    play_frame(console, animation);
+
+    // Frames 2 to 200, then on to 13,000; reading /proc allocates, so it stands outside.
+    long allocated = -allocations.load();
+    for (int frame = 2; frame <= 200; ++frame) {
+        play_frame(console, animation);
+    }
+    allocated += allocations.load();
+    const long resident_at_200 = resident_pages();
+    allocated -= allocations.load();
+    for (int frame = 201; frame <= 13000; ++frame) {
+        play_frame(console, animation);
+    }
+    allocated += allocations.load();
+    const long resident_at_13000 = resident_pages();
+    std::fflush(stdout);
+    dup2(report, STDOUT_FILENO);
+    close(report);
+    close(discard);
+
+    const long probe = allocations.load();
+    int* volatile block = new int(1);  // volatile: an allocation the compiler may not elide
+    delete block;
+    ASSERT_GT(allocations.load(), probe) << "the count does not see allocations";
+    EXPECT_EQ(allocated, 0);
+    EXPECT_EQ(resident_at_13000, resident_at_200);
+    RecordProperty("resident_kib_at_200", static_cast<int>(resident_at_200 * 4));
+    RecordProperty("resident_kib_at_13000", static_cast<int>(resident_at_13000 * 4));
+}
+
+}  // namespace
+}  // namespace torus

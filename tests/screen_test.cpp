@@ -1,0 +1,103 @@
+// The program on a real terminal screen: tmux runs it in an 80 x 24 window, and what tmux
+// shows must be one of the first frames, in light green on black, with the bell rung.
+#include "animation.hpp"
+#include "child_process.hpp"
+#include "recording_console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace torus {
+namespace {
+
+// Runs tmux on a socket of the test's own, so no other tmux server is ever touched.
+class TmuxScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(TORUS_TMUX).empty()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+        socket_ = testing::TempDir() + "torus-screen-" + std::to_string(getpid());
+    }
+    void TearDown() override {
+        if (!socket_.empty()) {
+            tmux({"kill-server"});
+        }
+    }
+
+    // What tmux writes to its standard output for the command.
+    std::string tmux(std::vector<std::string> command) const {
+        command.insert(command.begin(), {TORUS_TMUX, "-S", socket_, "-f", "/dev/null"});
+        test::ChildOptions options;
+        options.argv = std::move(command);
+        test::Child child = test::start(options);
+        const std::string out = test::read_for(child.out, std::chrono::seconds(10));
+        test::stop(child, SIGKILL);
+        return out;
+    }
+
+    std::string socket_;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+std::string without_trailing_spaces(std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+// The 22 grid rows of each of the first frames, as a screen shows them.
+std::vector<std::vector<std::string>> first_frames(int count) {
+    test::RecordingConsole console;
+    animate(console, static_cast<std::uint64_t>(count));
+    std::vector<std::vector<std::string>> frames;
+    for (int f = 0; f < count; ++f) {
+        const std::string text = console.bytes.substr(4 + 3 + static_cast<std::size_t>(f) * 1765, 1761);
+        std::vector<std::string> rows;
+        for (const std::string& line : lines_of(text.substr(1))) {
+            rows.push_back(without_trailing_spaces(line));
+        }
+        frames.push_back(rows);
+    }
+    return frames;
+}
+
+TEST_F(TmuxScreen, ShowsAFrameInLightGreenOnBlackAndRingsTheBell) {
+    tmux({"new-session", "-d", "-s", "torus", "-x", "80", "-y", "24", TORUS_BINARY});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const std::vector<std::string> screen = lines_of(tmux({"capture-pane", "-p", "-t", "torus"}));
+    const std::string coloured = tmux({"capture-pane", "-p", "-e", "-t", "torus"});
+    const std::string bell = tmux({"display-message", "-p", "-t", "torus", "#{window_bell_flag}"});
+
+    ASSERT_EQ(screen.size(), 24U);
+    EXPECT_EQ(screen[0], "");
+    EXPECT_EQ(screen[23], "");
+    const std::vector<std::string> shown(screen.begin() + 1, screen.begin() + 23);
+    bool matched = false;
+    for (const std::vector<std::string>& frame : first_frames(5)) {
+        matched = matched || shown == frame;
+    }
+    EXPECT_TRUE(matched) << "lines 2 to 23 are none of the first five frames";
+
+    // The colours are set once before the frame and never changed: every cell drawn from
+    // line 2 on is bright green on black.
+    const std::size_t line2 = coloured.find('\n') + 1;
+    EXPECT_EQ(coloured.substr(line2, 10), "\x1b[92m\x1b[40m");
+    EXPECT_EQ(coloured.find('\x1b', line2 + 10), std::string::npos);
+    EXPECT_EQ(bell, "1\n");
+}
+
+}  // namespace
+}  // namespace torus
