@@ -4,7 +4,7 @@
 namespace torus {
 
 struct Terminal {
-    void set_up();            // per platform
+    void set_up();  // per platform
     void text(const char* text);
     void put(char byte);
     void pause(int milliseconds);  // per platform

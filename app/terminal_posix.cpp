@@ -2,11 +2,11 @@
 // the controlling terminal, so standard output carries only the animation.
 #include "terminal.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <thread>
-#include <unistd.h>
 
 namespace torus {
 

@@ -70,7 +70,7 @@ void BM_Rasterise(benchmark::State& state) {
     make_tables(tables);
     Frame frame;
     int f = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         clear(frame);
         rasterise(angles.A[f], angles.B[f], tables, frame);
         benchmark::DoNotOptimize(frame);
@@ -84,7 +84,7 @@ void BM_FrameText(benchmark::State& state) {
     clear(animation.frame);
     animation.rasterise(0.0F, 0.0F, animation.tables, animation.frame);
     DiscardingConsole console;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         for (int k = 0; k < kTextLength; ++k) {
             console.put(text_byte(animation.frame, k));
         }
@@ -101,7 +101,7 @@ void BM_LoopTurn(benchmark::State& state) {
     prepare(animation);
     animation.rasterise = rasteriser_of(which);
     DiscardingConsole console;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         play_frame(console, animation);
         benchmark::DoNotOptimize(console.sum);
     }

@@ -27,6 +27,8 @@ void plot(Frame& frame, std::int32_t x, std::int32_t y, float D, char character)
 
 // Byte k (0 to 1760) of the frame text: a line feed where k is a multiple of 80, else b[k].
 // Position 1760 is a multiple of 80, so the cell index never runs past the grid.
-inline char text_byte(const Frame& frame, int k) { return k % kColumns == 0 ? kLineFeed : frame.b[k]; }
+inline char text_byte(const Frame& frame, int k) {
+    return k % kColumns == 0 ? kLineFeed : frame.b[k];
+}
 
 }  // namespace torus

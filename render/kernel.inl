@@ -20,7 +20,8 @@
 namespace torus {
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "kept_bits reads eight flags as one word");
+static_assert(std::endian::native == std::endian::little,
+              "kept_bits reads eight flags as one word");
 
 // A segment's place in the arrays below: one slot of margin before the first segment, so
 // that every segment has a neighbour on both sides.
@@ -33,9 +34,9 @@ constexpr std::int32_t kNowhere = -1;
 
 // What the steps of one ring hand on.
 struct Ring {
-    std::int32_t cell[kRingSlots];         // o, or below 0
-    float depth[kRingSlots];               // D
-    std::int32_t shade[kRingSlots];        // ramp index, negative luminance clamped to 0
+    std::int32_t cell[kRingSlots];   // o, or below 0
+    float depth[kRingSlots];         // D
+    std::int32_t shade[kRingSlots];  // ramp index, negative luminance clamped to 0
 };
 
 // Projects and shades every segment of ring r. Each line rounds to binary32 exactly where
@@ -47,7 +48,8 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
     const float n = turn.n;
     const float d = tables.cos_j[r];
     const float f = tables.sin_j[r];
-    const float h = d + 2.0F;  // distance of the ring's points from the torus's axis, over cos i or sin i
+    // The distance of the ring's points from the torus's axis, before the factors cos i, sin i.
+    const float h = d + 2.0F;
     const float fg = f * g;
     const float fe = f * e;
     for (int s = 0; s < kSegmentSlots; ++s) {
@@ -59,14 +61,15 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
         const float D = 1.0F / ((fg + ch * e) + 5.0F);
         const float t = ch * g - fe;  // second coordinate after turning by A
         // Turned by B about the third axis, then scaled by D into cells around (40, 12).
-        const std::int32_t x = static_cast<std::int32_t>((lh * m - t * n) * (D * 30.0F) + 40.0F);
-        const std::int32_t y = static_cast<std::int32_t>((t * m + lh * n) * (D * 15.0F) + 12.0F);
+        const auto x = static_cast<std::int32_t>((lh * m - t * n) * (D * 30.0F) + 40.0F);
+        const auto y = static_cast<std::int32_t>((t * m + lh * n) * (D * 15.0F) + 12.0F);
         // The turned surface normal against the light from (0, -1, -1), times 8.
         const float cd = c * d;
         const float ld = l * d;
-        const std::int32_t N =
+        const auto N =
             static_cast<std::int32_t>(((((fe - cd * g) * m - cd * e) - fg) - ld * n) * 8.0F);
-        const bool shows = (y <= kRows - 1) & (y > 0) & (x > 0) & (x <= kColumns - 1) & (s < kSegments);
+        const bool shows =
+            (y <= kRows - 1) & (y > 0) & (x > 0) & (x <= kColumns - 1) & (s < kSegments);
         ring.cell[kMargin + s] = shows ? x + kColumns * y : kNowhere;
         ring.depth[kMargin + s] = D;
         ring.shade[kMargin + s] = N > 0 ? N : 0;
@@ -128,7 +131,8 @@ void plot_sample(const Ring& ring, int slot, Frame& frame) {
     const std::uint32_t take = 0U - static_cast<std::uint32_t>(D > frame.z[o]);
     const std::uint32_t depth = (__builtin_bit_cast(std::uint32_t, D) & take) |
                                 (__builtin_bit_cast(std::uint32_t, frame.z[o]) & ~take);
-    const auto shade = static_cast<std::uint32_t>(static_cast<unsigned char>(kRamp[ring.shade[slot]]));
+    const auto shade =
+        static_cast<std::uint32_t>(static_cast<unsigned char>(kRamp[ring.shade[slot]]));
     const auto held = static_cast<std::uint32_t>(static_cast<unsigned char>(frame.b[o]));
     frame.z[o] = __builtin_bit_cast(float, depth);
     frame.b[o] = static_cast<char>((shade & take) | (held & ~take));

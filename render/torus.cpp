@@ -8,8 +8,12 @@ namespace torus {
 namespace {
 
 // sin and cos are taken in double on the widened binary32 angle, then rounded back.
-float sine(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
-float cosine(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
+float sine(float angle) {
+    return static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+float cosine(float angle) {
+    return static_cast<float>(std::cos(static_cast<double>(angle)));
+}
 
 // A kernel behind the common signature: the turn's sines and cosines, once per frame.
 template <void (*kernel)(const Turn&, const SweepTables&, Frame&)>
@@ -19,7 +23,9 @@ void rasterise_with(float A, float B, const SweepTables& tables, Frame& frame) {
 
 }  // namespace
 
-char shade(std::int32_t N) { return kRamp[N >= 0 ? N : 0]; }
+char shade(std::int32_t N) {
+    return kRamp[N >= 0 ? N : 0];
+}
 
 void make_tables(SweepTables& tables) {
     float i = 0.0F;
@@ -39,13 +45,15 @@ void make_tables(SweepTables& tables) {
 
 bool path_supported(Path path) {
     switch (path) {
-    case Path::portable:
-        return true;
-    case Path::avx2:
-        return __builtin_cpu_supports("avx2") != 0;
-    case Path::avx512:
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
-               __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+        case Path::portable:
+            return true;
+        case Path::avx2:
+            return __builtin_cpu_supports("avx2") != 0;
+        case Path::avx512:
+            return __builtin_cpu_supports("avx512f") != 0 &&
+                   __builtin_cpu_supports("avx512vl") != 0 &&
+                   __builtin_cpu_supports("avx512bw") != 0 &&
+                   __builtin_cpu_supports("avx512dq") != 0;
     }
     return false;
 }
@@ -62,12 +70,12 @@ Path fastest_path() {
 
 Rasteriser rasteriser_for(Path path) {
     switch (path) {
-    case Path::portable:
-        break;
-    case Path::avx2:
-        return &rasterise_with<rasterise_avx2>;
-    case Path::avx512:
-        return &rasterise_with<rasterise_avx512>;
+        case Path::portable:
+            break;
+        case Path::avx2:
+            return &rasterise_with<rasterise_avx2>;
+        case Path::avx512:
+            return &rasterise_with<rasterise_avx512>;
     }
     return &rasterise_with<rasterise_portable>;
 }

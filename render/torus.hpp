@@ -34,8 +34,9 @@ constexpr int sweep_count(double step) {
     return count;
 }
 
-inline constexpr int kRings = sweep_count(kRingStep);        // 90 values of j
-inline constexpr int kSegments = sweep_count(kSegmentStep);  // 315 values of i: rounding leaves a 315th under 6.28
+inline constexpr int kRings = sweep_count(kRingStep);  // 90 values of j
+inline constexpr int kSegments =
+    sweep_count(kSegmentStep);  // 315 values of i: rounding leaves a 315th under 6.28
 static_assert(kRings == 90 && kSegments == 315);
 
 // Room for the segments rounded up to whole 16-lane vectors.

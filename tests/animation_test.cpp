@@ -1,5 +1,5 @@
-#include "angles.hpp"
 #include "animation.hpp"
+#include "angles.hpp"
 #include "first_frame.hpp"
 #include "recording_console.hpp"
 
@@ -44,7 +44,8 @@ TEST(Stream, EveryFrameIsHomeTextPauseBell) {
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23) << f;
         EXPECT_EQ(text.find_first_of("\x1b\a"), std::string::npos) << f;
         EXPECT_EQ(frame.back(), '\a') << f;
-        EXPECT_EQ(console.pauses[f].at, start + kFrameOutput - 1) << f;  // the bell follows the pause
+        EXPECT_EQ(console.pauses[f].at, start + kFrameOutput - 1)
+            << f;  // the bell follows the pause
         EXPECT_EQ(console.pauses[f].milliseconds, 1000) << f;
     }
 }

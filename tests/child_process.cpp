@@ -1,10 +1,10 @@
 #include "child_process.hpp"
 
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace torus::test {
 
@@ -34,15 +34,15 @@ Child start(const ChildOptions& options) {
         const int null_in = open("/dev/null", O_RDONLY);
         dup2(null_in, STDIN_FILENO);
         switch (options.output) {
-        case Output::pipe:
-            dup2(out[1], STDOUT_FILENO);
-            break;
-        case Output::dev_full:
-            dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
-            break;
-        case Output::closed:
-            close(STDOUT_FILENO);
-            break;
+            case Output::pipe:
+                dup2(out[1], STDOUT_FILENO);
+                break;
+            case Output::dev_full:
+                dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                break;
+            case Output::closed:
+                close(STDOUT_FILENO);
+                break;
         }
         dup2(err[1], STDERR_FILENO);
         // The program keeps the signal dispositions it is given; give it the defaults.

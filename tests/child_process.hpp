@@ -1,9 +1,9 @@
 // Starting the built program as a separate process, and reading what it writes.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace torus::test {
@@ -14,7 +14,7 @@ enum class Output { pipe, dev_full, closed };
 struct ChildOptions {
     std::vector<std::string> argv;
     Output output = Output::pipe;
-    bool new_session = false;  // setsid: no controlling terminal
+    bool new_session = false;              // setsid: no controlling terminal
     std::vector<std::string> environment;  // NAME=value, added to the test's own
 };
 

@@ -31,7 +31,7 @@ std::vector<Path> supported_paths() {
 }
 
 class Differential : public testing::TestWithParam<long> {
-protected:
+  protected:
     void SetUp() override {
         make_tables(tables_);
         paths_ = supported_paths();
@@ -47,6 +47,8 @@ protected:
             Frame actual;
             clear(actual);
             rasteriser_for(path)(A, B, tables_, actual);
+            // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
             ASSERT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0)
                 << "path " << static_cast<int>(path) << " differs at A = " << A << ", B = " << B;
         }

@@ -62,11 +62,11 @@ struct PlotCase {
 
 TEST(Plot, KeepsExactlyTheSamplesInsideTheWindow) {
     const PlotCase cases[] = {
-        {1, 1, true},     {79, 1, true},    {1, 21, true},   {79, 21, true},  {40, 12, true},
-        {0, 5, false},    // index 400 lies inside the grid, but column 0 is outside the window
-        {85, 3, false},   // index 325 lies inside the grid, but there is no column 85
-        {80, 3, false},   {5, 0, false},    {79, 0, false},  {5, 22, false},  {5, 23, false},
-        {-1, 2, false},   {40, -1, false},  {0, 0, false},   {80, 21, false}, {1, 22, false},
+        {1, 1, true},   {79, 1, true},   {1, 21, true},  {79, 21, true},  {40, 12, true},
+        {0, 5, false},   // index 400 lies inside the grid, but column 0 is outside the window
+        {85, 3, false},  // index 325 lies inside the grid, but there is no column 85
+        {80, 3, false}, {5, 0, false},   {79, 0, false}, {5, 22, false},  {5, 23, false},
+        {-1, 2, false}, {40, -1, false}, {0, 0, false},  {80, 21, false}, {1, 22, false},
     };
     for (const PlotCase& c : cases) {
         Frame frame = cleared_frame();
@@ -79,6 +79,8 @@ TEST(Plot, KeepsExactlyTheSamplesInsideTheWindow) {
             frame.b[o] = before.b[o];
             frame.z[o] = before.z[o];
         }
+        // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
         EXPECT_EQ(std::memcmp(&frame, &before, sizeof frame), 0) << c.x << "," << c.y;
     }
 }

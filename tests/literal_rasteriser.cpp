@@ -7,22 +7,23 @@
 namespace torus::test {
 
 void sweep_literally(float A, float B, SampleVisitor visit, void* context) {
-    for (float j = 0.0F; static_cast<double>(j) < 6.28; j = static_cast<float>(static_cast<double>(j) + 0.07)) {
+    for (float j = 0.0F; static_cast<double>(j) < 6.28;
+         j = static_cast<float>(static_cast<double>(j) + 0.07)) {
         for (float i = 0.0F; static_cast<double>(i) < 6.28;
              i = static_cast<float>(static_cast<double>(i) + 0.02)) {
-            const float c = static_cast<float>(std::sin(static_cast<double>(i)));
-            const float d = static_cast<float>(std::cos(static_cast<double>(j)));
-            const float e = static_cast<float>(std::sin(static_cast<double>(A)));
-            const float f = static_cast<float>(std::sin(static_cast<double>(j)));
-            const float g = static_cast<float>(std::cos(static_cast<double>(A)));
+            const auto c = static_cast<float>(std::sin(static_cast<double>(i)));
+            const auto d = static_cast<float>(std::cos(static_cast<double>(j)));
+            const auto e = static_cast<float>(std::sin(static_cast<double>(A)));
+            const auto f = static_cast<float>(std::sin(static_cast<double>(j)));
+            const auto g = static_cast<float>(std::cos(static_cast<double>(A)));
             const float h = d + 2.0F;
             float D = f * g;
             D = D + (c * h) * e;
             D = D + 5.0F;
             D = 1.0F / D;
-            const float l = static_cast<float>(std::cos(static_cast<double>(i)));
-            const float m = static_cast<float>(std::cos(static_cast<double>(B)));
-            const float n = static_cast<float>(std::sin(static_cast<double>(B)));
+            const auto l = static_cast<float>(std::cos(static_cast<double>(i)));
+            const auto m = static_cast<float>(std::cos(static_cast<double>(B)));
+            const auto n = static_cast<float>(std::sin(static_cast<double>(B)));
             float t = (c * h) * g;
             t = t - f * e;
             float xr = (l * h) * m;

@@ -5,16 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
-#include <unistd.h>
 
 // Every allocation of the process passes through here, the C library's and C++'s alike.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): glibc's own names
 extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
-extern "C" void* __libc_realloc(void* block, std::size_t size);
+extern "C" void* __libc_calloc(std::size_t nmemb, std::size_t size);
+extern "C" void* __libc_realloc(void* ptr, std::size_t size);
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 std::atomic<long> allocations{0};
@@ -24,13 +26,13 @@ extern "C" void* malloc(std::size_t size) {
     ++allocations;
     return __libc_malloc(size);
 }
-extern "C" void* calloc(std::size_t count, std::size_t size) {
+extern "C" void* calloc(std::size_t nmemb, std::size_t size) {
     ++allocations;
-    return __libc_calloc(count, size);
+    return __libc_calloc(nmemb, size);
 }
-extern "C" void* realloc(void* block, std::size_t size) {
+extern "C" void* realloc(void* ptr, std::size_t size) {
     ++allocations;
-    return __libc_realloc(block, size);
+    return __libc_realloc(ptr, size);
 }
 
 namespace torus {

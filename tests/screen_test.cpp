@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <csignal>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace torus {
@@ -17,7 +17,7 @@ namespace {
 
 // Runs tmux on a socket of the test's own, so no other tmux server is ever touched.
 class TmuxScreen : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (std::string(TORUS_TMUX).empty()) {
             GTEST_SKIP() << "tmux is not installed";
@@ -26,17 +26,19 @@ protected:
     }
     void TearDown() override {
         if (!socket_.empty()) {
-            tmux({"kill-server"});
+            run_tmux({"kill-server"});
         }
     }
 
+    void run_tmux(std::vector<std::string> command) const { (void)tmux(std::move(command)); }
+
     // What tmux writes to its standard output for the command.
-    std::string tmux(std::vector<std::string> command) const {
+    [[nodiscard]] std::string tmux(std::vector<std::string> command) const {
         command.insert(command.begin(), {TORUS_TMUX, "-S", socket_, "-f", "/dev/null"});
         test::ChildOptions options;
         options.argv = std::move(command);
         test::Child child = test::start(options);
-        const std::string out = test::read_for(child.out, std::chrono::seconds(10));
+        std::string out = test::read_for(child.out, std::chrono::seconds(10));
         test::stop(child, SIGKILL);
         return out;
     }
@@ -64,7 +66,8 @@ std::vector<std::vector<std::string>> first_frames(int count) {
     animate(console, static_cast<std::uint64_t>(count));
     std::vector<std::vector<std::string>> frames;
     for (int f = 0; f < count; ++f) {
-        const std::string text = console.bytes.substr(4 + 3 + static_cast<std::size_t>(f) * 1765, 1761);
+        const std::string text =
+            console.bytes.substr(4 + 3 + static_cast<std::size_t>(f) * 1765, 1761);
         std::vector<std::string> rows;
         for (const std::string& line : lines_of(text.substr(1))) {
             rows.push_back(without_trailing_spaces(line));
@@ -75,7 +78,7 @@ std::vector<std::vector<std::string>> first_frames(int count) {
 }
 
 TEST_F(TmuxScreen, ShowsAFrameInLightGreenOnBlackAndRingsTheBell) {
-    tmux({"new-session", "-d", "-s", "torus", "-x", "80", "-y", "24", TORUS_BINARY});
+    run_tmux({"new-session", "-d", "-s", "torus", "-x", "80", "-y", "24", TORUS_BINARY});
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const std::vector<std::string> screen = lines_of(tmux({"capture-pane", "-p", "-t", "torus"}));
     const std::string coloured = tmux({"capture-pane", "-p", "-e", "-t", "torus"});

@@ -1,6 +1,7 @@
 // Runs the animation loop with no pause and prints a digest of its output stream for every
 // hundred frames, so that builds for other compilers, flags and platforms can be compared
-// frame range by frame range. Usage: torus_stream_digest [frames]
+// frame range by frame range. Usage: torus_stream_digest [frames [path]], where path 0, 1
+// or 2 forces the portable, AVX2 or AVX-512 rasteriser instead of the widest one.
 #include "animation.hpp"
 
 #include <cstdint>
@@ -9,16 +10,14 @@
 
 namespace {
 
-constexpr std::uint64_t kFramesPerLine = 100;
+constexpr unsigned long long kFramesPerLine = 100;
 
 // FNV-1a over every byte the loop writes; a line out at every hundredth bell.
 struct DigestConsole {
-    std::uint64_t digest = 14695981039346656037ULL;
-    std::uint64_t frames = 0;
+    unsigned long long digest = 14695981039346656037ULL;
+    unsigned long long frames = 0;
 
-    void add(char byte) {
-        digest = (digest ^ static_cast<unsigned char>(byte)) * 1099511628211ULL;
-    }
+    void add(char byte) { digest = (digest ^ static_cast<unsigned char>(byte)) * 1099511628211ULL; }
     void set_up() {}
     void text(const char* text) {
         for (; *text != '\0'; ++text) {
@@ -30,8 +29,7 @@ struct DigestConsole {
     void ring() {
         add('\a');
         if (++frames % kFramesPerLine == 0) {
-            std::printf("frames %llu-%llu %016llx\n", static_cast<unsigned long long>(frames - kFramesPerLine + 1),
-                        static_cast<unsigned long long>(frames), static_cast<unsigned long long>(digest));
+            std::printf("frames %llu-%llu %016llx\n", frames - kFramesPerLine + 1, frames, digest);
         }
     }
 };
@@ -41,6 +39,19 @@ struct DigestConsole {
 int main(int argc, char** argv) {
     const std::uint64_t frames = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 13100;
     DigestConsole console;
-    torus::animate(console, frames);
+    torus::Animation animation;
+    torus::prepare(animation);
+    if (argc > 2) {
+        const auto path = static_cast<torus::Path>(std::strtoul(argv[2], nullptr, 10));
+        if (!torus::path_supported(path)) {
+            std::printf("this processor cannot run path %s\n", argv[2]);
+            return 1;
+        }
+        animation.rasterise = torus::rasteriser_for(path);
+    }
+    torus::begin(console);
+    for (std::uint64_t played = 0; played < frames; ++played) {
+        torus::play_frame(console, animation);
+    }
     return 0;
 }

@@ -1,8 +1,8 @@
+#include "torus.hpp"
 #include "angles.hpp"
 #include "first_frame.hpp"
 #include "frame.hpp"
 #include "literal_rasteriser.hpp"
-#include "torus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ void expect_first_frame(const Frame& frame, const std::string& rasteriser) {
         EXPECT_EQ(shown_row(frame, y), blank) << rasteriser << ", row " << y;
     }
     for (int y = kFirstDrawnRow; y < kRows; ++y) {
-        EXPECT_EQ(shown_row(frame, y), kFirstFrameRows[static_cast<std::size_t>(y - kFirstDrawnRow)])
+        EXPECT_EQ(shown_row(frame, y),
+                  kFirstFrameRows[static_cast<std::size_t>(y - kFirstDrawnRow)])
             << rasteriser << ", row " << y;
     }
 }
@@ -101,8 +102,8 @@ TEST(FirstFrame, SampleFigures) {
     EXPECT_EQ(t.accepted, 2832);
     EXPECT_EQ(t.equal_depth, 12940);
     int filled = 0;
-    for (int o = 0; o < kCells; ++o) {
-        filled += t.frame.z[o] > 0.0F ? 1 : 0;
+    for (const float depth : t.frame.z) {
+        filled += depth > 0.0F ? 1 : 0;
     }
     EXPECT_EQ(filled, 596);
     EXPECT_GE(t.min_x, 20);

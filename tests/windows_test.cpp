@@ -13,7 +13,7 @@
 namespace torus {
 namespace {
 
-constexpr std::size_t kStart = 4;                 // erase in display
+constexpr std::size_t kStart = 4;                   // erase in display
 constexpr std::size_t kFrameOutput = 3 + 1761 + 1;  // cursor home, frame text, bell
 
 // The stream as this build's loop writes it, for the given number of frames.
