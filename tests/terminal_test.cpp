@@ -9,13 +9,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <string>
 
 namespace torus {
 namespace {
 
+// The program under test: the one this build made, or an installed one named by
+// TORUS_UNDER_TEST (the package check runs this test on /usr/bin/torus).
+const char* program_under_test() {
+    const char* installed = std::getenv("TORUS_UNDER_TEST");
+    return installed != nullptr ? installed : TORUS_BINARY;
+}
+
 TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
+    const char* program = program_under_test();
     int err[2];
     ASSERT_EQ(pipe(err), 0);
     int master = -1;
@@ -26,7 +35,7 @@ TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
         dup2(err[1], STDERR_FILENO);
         close(err[0]);
         close(err[1]);
-        execl(TORUS_BINARY, "torus", static_cast<char*>(nullptr));
+        execl(program, "torus", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(err[1]);
