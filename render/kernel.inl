@@ -23,9 +23,10 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "kept_bits reads eight flags as one word");
 
-// A segment's place in the arrays below: one slot of margin before the first segment, so
-// that every segment has a neighbour on both sides.
-constexpr int kMargin = 1;
+// A segment's place in the arrays below: a margin before the first segment, so that every
+// segment has a neighbour on both sides, as wide as a vector, so that the segments' own
+// loads and stores stay aligned.
+constexpr int kMargin = 16;
 constexpr int kRingSlots = kSegmentSlots + 2 * kMargin;
 
 // The cell number of samples that cannot show: outside the plot window, in a slot past the
@@ -33,7 +34,7 @@ constexpr int kRingSlots = kSegmentSlots + 2 * kMargin;
 constexpr std::int32_t kNowhere = -1;
 
 // What the steps of one ring hand on.
-struct Ring {
+struct alignas(64) Ring {
     std::int32_t cell[kRingSlots];   // o, or below 0
     float depth[kRingSlots];         // D
     std::int32_t shade[kRingSlots];  // ramp index, negative luminance clamped to 0
@@ -74,10 +75,10 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
         ring.depth[kMargin + s] = D;
         ring.shade[kMargin + s] = N > 0 ? N : 0;
     }
-    ring.cell[0] = kNowhere;
-    ring.depth[0] = 0.0F;
-    ring.cell[kRingSlots - 1] = kNowhere;
-    ring.depth[kRingSlots - 1] = 0.0F;
+    ring.cell[kMargin - 1] = kNowhere;
+    ring.depth[kMargin - 1] = 0.0F;
+    ring.cell[kMargin + kSegmentSlots] = kNowhere;
+    ring.depth[kMargin + kSegmentSlots] = 0.0F;
 }
 
 // Makes a ring with no sample that can show, to stand beside the first and the last ring.
