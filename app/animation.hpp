@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame.hpp"
+#include "rotation.hpp"
 #include "torus.hpp"
 
 #include <concepts>
@@ -25,11 +26,6 @@ inline constexpr char kEraseDisplay[] = "\x1b[2J";  // erase in display: the who
 inline constexpr char kCursorHome[] = "\x1b[H";     // cursor position: line 1, column 1
 inline constexpr int kPauseMilliseconds = 1000;
 
-// The angles grow by these after every byte written, in double, rounded back to binary32.
-// The step of B is half that of A and rounds alike, so B stays exactly half of A.
-inline constexpr double kStepA = 0.00004;
-inline constexpr double kStepB = 0.00002;
-
 // Frames to run: a count for tests and measurements, or for ever.
 inline constexpr std::uint64_t kForever = UINT64_MAX;
 
@@ -50,12 +46,6 @@ inline void prepare(Animation& animation) {
     make_tables(animation.tables);
 }
 
-// One increment of both angles, each rounded to binary32 on its own.
-inline void advance(float& A, float& B) {
-    A = static_cast<float>(static_cast<double>(A) + kStepA);
-    B = static_cast<float>(static_cast<double>(B) + kStepB);
-}
-
 // The start: console colours, then the screen erased.
 template <Console C>
 void begin(C& console) {
@@ -64,7 +54,9 @@ void begin(C& console) {
 }
 
 // One turn of the loop: the frame drawn with the angles as they stand, written byte by
-// byte with the angles advanced after each, then the pause and the bell.
+// byte, then the pause and the bell. Every byte written advances the angles by one
+// increment; nothing reads them until the next frame, so the 1761 increments are taken
+// together once the bytes are out.
 template <Console C>
 void play_frame(C& console, Animation& animation) {
     clear(animation.frame);
@@ -72,8 +64,8 @@ void play_frame(C& console, Animation& animation) {
     console.text(kCursorHome);
     for (int k = 0; k < kTextLength; ++k) {
         console.put(text_byte(animation.frame, k));
-        advance(animation.A, animation.B);
     }
+    advance_by(animation.A, animation.B, kTextLength);
     console.pause(kPauseMilliseconds);
     console.ring();
 }

@@ -1,0 +1,64 @@
+// The rotation angles and how the loop advances them: a fixed increment per byte written,
+// in double, each sum rounded back to binary32.
+#pragma once
+
+#include <cmath>
+
+namespace torus {
+
+// The step of B is half that of A and rounds alike, so B stays exactly half of A.
+inline constexpr double kStepA = 0.00004;
+inline constexpr double kStepB = 0.00002;
+
+// One increment of both angles, each rounded to binary32 on its own.
+inline void advance(float& A, float& B) {
+    A = static_cast<float>(static_cast<double>(A) + kStepA);
+    B = static_cast<float>(static_cast<double>(B) + kStepB);
+}
+
+// The angle after `count` increments of `step`, each rounded to binary32: bit for bit what
+// a loop of single increments leaves, without its chain of a dozen cycles per increment.
+//
+// Take an angle a in the binade [top / 2, top), where binary32 values lie `unit` apart, with
+// a + step + unit < top. The double sum a + step rounds on the same grid wherever a lies in
+// the binade, a being a multiple of that grid, and so does its rounding to binary32: every
+// such increment adds the same delta, a whole number of units. The one exception would be a
+// sum that falls exactly halfway between two binary32 values, which rounds to the even one
+// and so alternates; a run is taken at once only when its first increment shows no such tie.
+// From zero, across a binade's top and where nothing is left to gain, one at a time.
+inline float advanced(float angle, double step, int count) {
+    while (count > 0) {
+        const double sum = static_cast<double>(angle) + step;
+        const auto next = static_cast<float>(sum);
+        --count;
+        int exponent = 0;
+        std::frexp(angle, &exponent);
+        const double top = std::ldexp(1.0, exponent);
+        const double unit = std::ldexp(1.0, exponent - 24);
+        const double delta = static_cast<double>(next) - static_cast<double>(angle);
+        const bool tie = std::fabs(static_cast<double>(next) - sum) == unit / 2;
+        if (delta == 0.0) {
+            return next;  // the increment is below half a unit: it never moves the angle again
+        }
+        if (angle == 0.0F || tie) {
+            angle = next;
+            continue;
+        }
+        const double room = top - static_cast<double>(next) - step - unit;
+        const int run =
+            room > 0.0
+                ? static_cast<int>(std::fmin(static_cast<double>(count), std::floor(room / delta)))
+                : 0;
+        angle = static_cast<float>(static_cast<double>(next) + run * delta);
+        count -= run;
+    }
+    return angle;
+}
+
+// Both angles after `count` increments.
+inline void advance_by(float& A, float& B, int count) {
+    A = advanced(A, kStepA, count);
+    B = advanced(B, kStepB, count);
+}
+
+}  // namespace torus
