@@ -20,8 +20,8 @@
 namespace torus {
 namespace {
 
-static_assert(std::endian::native == std::endian::little,
-              "kept_bits reads eight flags as one word");
+static_assert(std::endian::native == std::endian::little && sizeof(bool) == 1,
+              "kept_bits reads eight flags as the eight bytes of one word");
 
 // A segment's place in the arrays below: a margin before the first segment, so that every
 // segment has a neighbour on both sides, as wide as a vector, so that the segments' own

@@ -60,9 +60,15 @@ Child start(const ChildOptions& options) {
 }
 
 std::string read_for(int fd, std::chrono::milliseconds span) {
+    return read_until(
+        fd, [](const std::string& /*data*/) { return false; }, span);
+}
+
+std::string read_until(int fd, const std::function<bool(const std::string&)>& enough,
+                       std::chrono::milliseconds span) {
     std::string data;
     const auto deadline = std::chrono::steady_clock::now() + span;
-    for (;;) {
+    while (!enough(data)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -79,6 +85,7 @@ std::string read_for(int fd, std::chrono::milliseconds span) {
         }
         data.append(buffer, static_cast<std::size_t>(got));
     }
+    return data;
 }
 
 bool running(Child& child) {

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ Child start(const ChildOptions& options);
 
 // Everything readable from fd until the span runs out or the writer goes away.
 std::string read_for(int fd, std::chrono::milliseconds span);
+
+// Reads from fd until what has come satisfies `enough`, the writer goes away or the span
+// runs out: for tests that wait for output on a machine that may be busy.
+std::string read_until(int fd, const std::function<bool(const std::string&)>& enough,
+                       std::chrono::milliseconds span);
 
 // Whether the child is still running; once it has ended, its status is kept.
 bool running(Child& child);

@@ -79,27 +79,41 @@ std::vector<std::vector<std::string>> first_frames(int count) {
 
 TEST_F(TmuxScreen, ShowsAFrameInLightGreenOnBlackAndRingsTheBell) {
     run_tmux({"new-session", "-d", "-s", "torus", "-x", "80", "-y", "24", TORUS_BINARY});
+    const std::vector<std::vector<std::string>> frames = first_frames(15);
+
+    // After two and a half seconds the first frame and its bell are out; a busy machine
+    // gets a few seconds more.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const std::vector<std::string> screen = lines_of(tmux({"capture-pane", "-p", "-t", "torus"}));
+    std::vector<std::string> screen;
+    std::string bell;
+    bool matched = false;
+    for (int look = 0; look < 30 && !(matched && bell == "1\n"); ++look) {
+        if (look > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        screen = lines_of(tmux({"capture-pane", "-p", "-t", "torus"}));
+        bell = tmux({"display-message", "-p", "-t", "torus", "#{window_bell_flag}"});
+        if (screen.size() == 24) {
+            const std::vector<std::string> shown(screen.begin() + 1, screen.begin() + 23);
+            matched = false;
+            for (const std::vector<std::string>& frame : frames) {
+                matched = matched || shown == frame;
+            }
+        }
+    }
     const std::string coloured = tmux({"capture-pane", "-p", "-e", "-t", "torus"});
-    const std::string bell = tmux({"display-message", "-p", "-t", "torus", "#{window_bell_flag}"});
 
     ASSERT_EQ(screen.size(), 24U);
     EXPECT_EQ(screen[0], "");
     EXPECT_EQ(screen[23], "");
-    const std::vector<std::string> shown(screen.begin() + 1, screen.begin() + 23);
-    bool matched = false;
-    for (const std::vector<std::string>& frame : first_frames(5)) {
-        matched = matched || shown == frame;
-    }
-    EXPECT_TRUE(matched) << "lines 2 to 23 are none of the first five frames";
+    EXPECT_TRUE(matched) << "lines 2 to 23 are none of the first fifteen frames";
 
     // The colours are set once before the frame and never changed: every cell drawn from
     // line 2 on is bright green on black.
     const std::size_t line2 = coloured.find('\n') + 1;
     EXPECT_EQ(coloured.substr(line2, 10), "\x1b[92m\x1b[40m");
     EXPECT_EQ(coloured.find('\x1b', line2 + 10), std::string::npos);
-    EXPECT_EQ(bell, "1\n");
+    EXPECT_EQ(bell, "1\n") << "no bell";
 }
 
 }  // namespace

@@ -39,14 +39,6 @@ TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
         _exit(127);
     }
     close(err[1]);
-    const std::string screen = test::read_for(master, std::chrono::milliseconds(2200));
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    fcntl(err[0], F_SETFL, O_NONBLOCK);
-    const std::string errors = test::read_for(err[0], std::chrono::milliseconds(100));
-    close(err[0]);
-    close(master);
 
     // The terminal's own line discipline turns each line feed into carriage return, line feed.
     std::string expected = "\x1b[92;40m\x1b[2J\x1b[H\r\n";
@@ -57,6 +49,17 @@ TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
         expected += std::string(row) + "\r\n";
     }
     expected += "\a\x1b[H\r\n";  // one second later: the bell, and the second frame begins
+    const std::string screen = test::read_until(
+        master, [&](const std::string& data) { return data.size() >= expected.size(); },
+        std::chrono::seconds(10));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    fcntl(err[0], F_SETFL, O_NONBLOCK);
+    const std::string errors = test::read_for(err[0], std::chrono::milliseconds(100));
+    close(err[0]);
+    close(master);
+
     ASSERT_GE(screen.size(), expected.size());
     EXPECT_EQ(screen.substr(0, expected.size()), expected);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);

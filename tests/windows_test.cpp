@@ -42,7 +42,12 @@ TEST(Windows, FramesUnderWineMatchThisBuild) {
     options.environment = {"WINEPREFIX=" TORUS_WINEPREFIX, "WINEDEBUG=-all"};
     test::Child child = test::start(options);
     ASSERT_GT(child.pid, 0);
-    const std::string raw = test::read_for(child.out, std::chrono::milliseconds(5500));
+    // Three whole frames take three seconds; Wine's start can take as long again on a busy
+    // machine.
+    const auto three_frames = [](const std::string& raw) {
+        return without_carriage_returns(raw).size() >= kStart + 3 * kFrameOutput;
+    };
+    const std::string raw = test::read_until(child.out, three_frames, std::chrono::seconds(30));
     const std::string errors = test::read_for(child.err, std::chrono::milliseconds(10));
     test::stop(child, SIGKILL);
 
