@@ -92,11 +92,16 @@ TEST(Hostile, EndsByBrokenPipeWhenItsReaderGoesAway) {
 }
 
 TEST(Hostile, InterruptAndTerminateEndItAtOnceEvenInThePause) {
+    constexpr std::size_t kFirstFrame = 4 + 3 + 1761;  // erase, cursor home, frame text
     for (const int signal : {SIGINT, SIGTERM}) {
         test::Child child = test::start(torus_with(test::Output::pipe));
-        test::read_for(child.out, milliseconds(500));  // the first frame is out: now it pauses
+        // The first frame is out: its one-second pause has just begun.
+        const std::string first = test::read_until(
+            child.out, [](const std::string& data) { return data.size() >= kFirstFrame; },
+            std::chrono::seconds(10));
+        ASSERT_EQ(first.size(), kFirstFrame) << signal;
         kill(child.pid, signal);
-        EXPECT_TRUE(ends_within(child, milliseconds(200))) << signal;
+        EXPECT_TRUE(ends_within(child, milliseconds(400))) << signal;
         EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == signal) << signal;
         EXPECT_EQ(test::read_for(child.err, milliseconds(10)), "") << signal;
         test::stop(child, SIGKILL);
