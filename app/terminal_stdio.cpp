@@ -15,7 +15,7 @@ void Terminal::put(char byte) {
 }
 
 void Terminal::ring() {
-    std::putchar('\a');
-}  // BEL
+    std::putchar('\a');  // BEL
+}
 
 }  // namespace torus

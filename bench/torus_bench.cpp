@@ -25,9 +25,7 @@ AngleSet sampled_angles() {
     for (int f = 0; f < kSampledFrames; ++f) {
         set.A[f] = A;
         set.B[f] = B;
-        for (int k = 0; k < kFrameSpacing * kTextLength; ++k) {
-            advance(A, B);
-        }
+        advance_by(A, B, kFrameSpacing * kTextLength);
     }
     return set;
 }

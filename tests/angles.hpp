@@ -1,4 +1,5 @@
-// The rotation angles at the start of each frame, advanced exactly as the loop does.
+// The rotation angles at the start of each frame, advanced one increment at a time: apart
+// from the loop's own way of taking a frame's increments together.
 #pragma once
 
 #include "animation.hpp"

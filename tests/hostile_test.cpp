@@ -65,17 +65,16 @@ TEST(Hostile, FailingOutputIsIgnoredAndTheLoopKeepsItsPace) {
 }
 
 TEST(Hostile, WithoutATerminalTheStreamIsUnchanged) {
+    // One whole frame with its bell, and the next one begun.
+    const std::string expected = test::stream_of(1) + kCursorHome;
     test::Child child = test::start(torus_with(test::Output::pipe, true));
-    const std::string stream = test::read_for(child.out, milliseconds(1500));
+    const std::string stream = test::read_until(
+        child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
+        std::chrono::seconds(10));
     const std::string errors = test::read_for(child.err, milliseconds(10));
     test::stop(child, SIGKILL);
 
-    test::RecordingConsole console;
-    animate(console, 1);
-    // One whole frame with its bell, and the next one begun.
-    ASSERT_GT(stream.size(), console.bytes.size());
-    EXPECT_EQ(stream.substr(0, console.bytes.size()), console.bytes);
-    EXPECT_EQ(stream.substr(console.bytes.size(), 3), "\x1b[H");
+    EXPECT_EQ(stream.substr(0, expected.size()), expected);
     EXPECT_EQ(errors, "");
 }
 
@@ -92,7 +91,8 @@ TEST(Hostile, EndsByBrokenPipeWhenItsReaderGoesAway) {
 }
 
 TEST(Hostile, InterruptAndTerminateEndItAtOnceEvenInThePause) {
-    constexpr std::size_t kFirstFrame = 4 + 3 + 1761;  // erase, cursor home, frame text
+    // Erase, cursor home and frame text: everything before the pause.
+    constexpr std::size_t kFirstFrame = test::kStreamStart + test::kFrameOutput - 1;
     for (const int signal : {SIGINT, SIGTERM}) {
         test::Child child = test::start(torus_with(test::Output::pipe));
         // The first frame is out: its one-second pause has just begun.

@@ -13,15 +13,8 @@
 namespace torus {
 namespace {
 
-constexpr std::size_t kStart = 4;                   // erase in display
-constexpr std::size_t kFrameOutput = 3 + 1761 + 1;  // cursor home, frame text, bell
-
-// The stream as this build's loop writes it, for the given number of frames.
-std::string linux_stream(int frames) {
-    test::RecordingConsole console;
-    animate(console, static_cast<std::uint64_t>(frames));
-    return console.bytes;
-}
+using test::kFrameOutput;
+using test::kStreamStart;
 
 std::string without_carriage_returns(const std::string& text) {
     std::string out;
@@ -45,16 +38,16 @@ TEST(Windows, FramesUnderWineMatchThisBuild) {
     // Three whole frames take three seconds; Wine's start can take as long again on a busy
     // machine.
     const auto three_frames = [](const std::string& raw) {
-        return without_carriage_returns(raw).size() >= kStart + 3 * kFrameOutput;
+        return without_carriage_returns(raw).size() >= kStreamStart + 3 * kFrameOutput;
     };
     const std::string raw = test::read_until(child.out, three_frames, std::chrono::seconds(30));
     const std::string errors = test::read_for(child.err, std::chrono::milliseconds(10));
     test::stop(child, SIGKILL);
 
     const std::string stream = without_carriage_returns(raw);
-    ASSERT_GE(stream.size(), kStart + 3 * kFrameOutput) << "fewer than three whole frames";
-    const int frames = static_cast<int>((stream.size() - kStart) / kFrameOutput);
-    const std::string expected = linux_stream(frames);
+    ASSERT_GE(stream.size(), kStreamStart + 3 * kFrameOutput) << "fewer than three whole frames";
+    const int frames = static_cast<int>((stream.size() - kStreamStart) / kFrameOutput);
+    const std::string expected = test::stream_of(frames);
     EXPECT_EQ(stream.substr(0, expected.size()), expected) << frames << " frames compared";
     EXPECT_EQ(std::count(raw.begin(), raw.end(), '\r'), std::count(raw.begin(), raw.end(), '\n'))
         << "a carriage return before every line feed, and nowhere else";
