@@ -6,19 +6,20 @@ file(GLOB_RECURSE lint_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.hpp
   ${PROJECT_SOURCE_DIR}/bench/*.cpp)
 
-find_program(TORUS_CLANG_FORMAT clang-format)
+torus_find_tool(TORUS_CLANG_FORMAT clang-format clang-format "the source layout")
 if(TORUS_CLANG_FORMAT)
   add_test(NAME clang_format COMMAND ${TORUS_CLANG_FORMAT} --dry-run --Werror ${lint_sources})
 endif()
 
-find_program(TORUS_CLANG_TIDY clang-tidy)
+torus_find_tool(TORUS_CLANG_TIDY clang-tidy clang-tidy "the static checks")
 if(TORUS_CLANG_TIDY)
   foreach(source IN LISTS lint_sources)
     cmake_path(GET source EXTENSION LAST_ONLY extension)
     cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)
     # Only what this build compiles is in its compilation database.
     if(NOT extension STREQUAL ".cpp" OR name STREQUAL "app/terminal_windows.cpp"
-       OR (name MATCHES "^bench/" AND NOT TARGET torus_bench))
+       OR (name MATCHES "^bench/" AND NOT TARGET torus_bench)
+       OR (name STREQUAL "tests/windows_test.cpp" AND NOT TARGET torus_windows_tests))
       continue()
     endif()
     add_test(NAME clang_tidy:${name} COMMAND ${TORUS_CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet ${source})

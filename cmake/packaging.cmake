@@ -2,30 +2,74 @@
 include(GNUInstallDirs)
 
 if(WIN32)
-  # The zip holds the program and how to run it, side by side.
+  # The zip holds the program, how to run it and the licence, side by side.
   install(TARGETS torus RUNTIME DESTINATION .)
   install(FILES doc/windows-readme.txt DESTINATION . RENAME README.txt)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
 else()
+  # The manual page and the changelog go in compressed, as Debian keeps them; gzip -n leaves
+  # out the name and time, so that the same sources always give the same bytes.
+  find_program(TORUS_GZIP gzip REQUIRED)
+  foreach(document IN ITEMS torus.6 changelog)
+    add_custom_command(OUTPUT ${document}.gz
+      COMMAND ${TORUS_GZIP} -9nc ${PROJECT_SOURCE_DIR}/doc/${document} > ${document}.gz
+      DEPENDS doc/${document} VERBATIM)
+  endforeach()
+  add_custom_target(torus_documents ALL DEPENDS torus.6.gz changelog.gz)
+
+  # Debian's machine-readable copyright file, with the licence's own text.
+  file(READ LICENSE licence)
+  string(REGEX REPLACE "\n+$" "" licence "${licence}")
+  string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" licence "${licence}")
+  string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+  string(REPLACE "\n" "\n " licence "${licence}")
+  file(WRITE ${PROJECT_BINARY_DIR}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: torus
+
+Files: *
+Copyright: 2026 The torus authors
+License: Expat
+ ${licence}
+")
+
   install(TARGETS torus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES doc/torus.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${PROJECT_BINARY_DIR}/torus.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR DEB)
 endif()
 
+# Undoes an install: every file the last `cmake --install` of this build put in place.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+          -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  VERBATIM)
+
 set(CPACK_PACKAGE_NAME torus)
-set(CPACK_PACKAGE_CONTACT "torus developers <torus@example.org>")
+set(CPACK_PACKAGE_CONTACT "The torus authors <torus@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shaded torus turning on the console")
 set(CPACK_PACKAGE_DESCRIPTION "torus draws a solid torus turning about two axes as 80 by 22 characters of
 text, shaded by how it faces the light, one frame a second, ringing the
 terminal bell after each, until interrupted. It needs a terminal that
 understands ECMA-48 control sequences, at least 80 columns by 24 lines.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 
+# A toy to watch rather than a game to play, so its place is /usr/bin, where every user's
+# and root's PATH finds it, and its section is misc; its manual page stays in section 6,
+# games and demos.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# Packing takes its time stamps from the last commit, as reproducible builds do, unless
+# SOURCE_DATE_EPOCH is set already.
+configure_file(cmake/cpack_project.cmake.in cpack_project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project.cmake)
 
 include(CPack)

@@ -1,5 +1,5 @@
 # Packs the Windows build into its zip and checks what it holds: the program and the text
-# on how to run it, and nothing else.
+# on how to run it, its licence, and nothing else.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${CPACK} -G ZIP --config ${BUILD}/CPackConfig.cmake -B ${WORK}
@@ -12,6 +12,6 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zips} OUTPUT_VARIABLE listi
 string(REPLACE "\n" ";" entries "${listing}")
 list(REMOVE_ITEM entries "")
 list(SORT entries)
-if(NOT entries STREQUAL "README.txt;torus.exe")
+if(NOT entries STREQUAL "LICENSE.txt;README.txt;torus.exe")
   message(FATAL_ERROR "the zip holds: ${entries}")
 endif()

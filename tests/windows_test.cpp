@@ -27,9 +27,6 @@ std::string without_carriage_returns(const std::string& text) {
 }
 
 TEST(Windows, FramesUnderWineMatchThisBuild) {
-    if (std::string(TORUS_WINDOWS_EXE).empty()) {
-        GTEST_SKIP() << "no MinGW-w64 compiler or no wine: the Windows build is not tested";
-    }
     test::ChildOptions options;
     options.argv = {TORUS_WINE, TORUS_WINDOWS_EXE};
     options.environment = {"WINEPREFIX=" TORUS_WINEPREFIX, "WINEDEBUG=-all"};

@@ -1,0 +1,11 @@
+# Removes the files listed in an install manifest, and says which ones it removed.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "nothing to uninstall: no ${MANIFEST} (run cmake --install first)")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+foreach(file IN LISTS installed)
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    message(STATUS "removing ${file}")
+    file(REMOVE "${file}")
+  endif()
+endforeach()
