@@ -10,14 +10,27 @@ if(WIN32)
   set(CPACK_SYSTEM_NAME win64)
 else()
   # The manual page and the changelog go in compressed, as Debian keeps them; gzip -n leaves
-  # out the name and time, so that the same sources always give the same bytes.
-  find_program(TORUS_GZIP gzip REQUIRED)
+  # out the name and time, so that the same sources always give the same bytes. Without
+  # gzip they go in as they are.
+  find_program(TORUS_GZIP gzip)
+  set(documents "")
   foreach(document IN ITEMS torus.6 changelog)
-    add_custom_command(OUTPUT ${document}.gz
-      COMMAND ${TORUS_GZIP} -9nc ${PROJECT_SOURCE_DIR}/doc/${document} > ${document}.gz
-      DEPENDS doc/${document} VERBATIM)
+    if(TORUS_GZIP)
+      add_custom_command(OUTPUT ${document}.gz
+        COMMAND ${TORUS_GZIP} -9nc ${PROJECT_SOURCE_DIR}/doc/${document} > ${document}.gz
+        DEPENDS doc/${document} VERBATIM)
+      list(APPEND documents ${PROJECT_BINARY_DIR}/${document}.gz)
+    else()
+      list(APPEND documents ${PROJECT_SOURCE_DIR}/doc/${document})
+    endif()
   endforeach()
-  add_custom_target(torus_documents ALL DEPENDS torus.6.gz changelog.gz)
+  if(TORUS_GZIP)
+    add_custom_target(torus_documents ALL DEPENDS ${documents})
+  else()
+    message(STATUS "torus: gzip not found: the manual page and changelog are installed uncompressed")
+  endif()
+  list(GET documents 0 page)
+  list(GET documents 1 changelog)
 
   # Debian's machine-readable copyright file, with the licence's own text.
   file(READ LICENSE licence)
@@ -36,9 +49,8 @@ License: Expat
 ")
 
   install(TARGETS torus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_BINARY_DIR}/torus.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR DEB)
 endif()
 
