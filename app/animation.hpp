@@ -1,5 +1,5 @@
-// The animation loop: draws a frame, writes it over the last while turning the torus,
-// pauses a second and rings the bell, for ever. The console it runs on is passed in,
+// The animation loop: draws a frame, writes it over the last in one piece while turning the
+// torus, pauses a second and rings the bell, for ever. The console it runs on is passed in,
 // so the shipped program and its tests run this same code.
 #pragma once
 
@@ -8,23 +8,29 @@
 #include "torus.hpp"
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace torus {
 
 // What the loop needs of its surroundings.
 template <class C>
-concept Console = requires(C console, const char* text, char byte, int milliseconds) {
+concept Console = requires(C console, const char* bytes, std::size_t count, int milliseconds) {
     console.set_up();             // light-green text on black for the whole console
-    console.text(text);           // writes a fixed text as it stands
-    console.put(byte);            // writes one byte
+    console.write(bytes, count);  // writes the bytes in one piece
     console.pause(milliseconds);  // waits
-    console.ring();               // writes the bell character
 };
 
 inline constexpr char kEraseDisplay[] = "\x1b[2J";  // erase in display: the whole screen
 inline constexpr char kCursorHome[] = "\x1b[H";     // cursor position: line 1, column 1
+inline constexpr char kBell = '\a';                 // BEL: rings the terminal's bell
 inline constexpr int kPauseMilliseconds = 1000;
+
+// The longest write: the bytes due before a frame (the erase at the start, the bell after
+// each pause), cursor home and the frame text.
+inline constexpr std::size_t kLongestLead = sizeof kEraseDisplay - 1;
+inline constexpr std::size_t kOutputSize = kLongestLead + sizeof kCursorHome - 1 + kTextLength;
 
 // Frames to run: a count for tests and measurements, or for ever.
 inline constexpr std::uint64_t kForever = UINT64_MAX;
@@ -36,6 +42,8 @@ struct Animation {
     Rasteriser rasterise;
     SweepTables tables;
     Frame frame;
+    char output[kOutputSize];  // the next write, built up in place
+    std::size_t due;           // bytes at the start of `output` waiting for the next frame
 };
 
 // Angles at zero, the sweep tables made, the widest rasteriser this machine runs.
@@ -44,30 +52,46 @@ inline void prepare(Animation& animation) {
     animation.B = 0.0F;
     animation.rasterise = rasteriser_for(fastest_path());
     make_tables(animation.tables);
+    animation.due = 0;
 }
 
-// The start: console colours, then the screen erased.
+// Puts bytes after those already due; they go out with the next frame.
+inline void queue(Animation& animation, const char* bytes, std::size_t count) {
+    std::memcpy(&animation.output[animation.due], bytes, count);
+    animation.due += count;
+}
+
+// The start: console colours, then the screen erased, which goes out with the first frame.
 template <Console C>
-void begin(C& console) {
+void begin(C& console, Animation& animation) {
     console.set_up();
-    console.text(kEraseDisplay);
+    queue(animation, kEraseDisplay, sizeof kEraseDisplay - 1);
 }
 
-// One turn of the loop: the frame drawn with the angles as they stand, written byte by
-// byte, then the pause and the bell. Every byte written advances the angles by one
-// increment; nothing reads them until the next frame, so the 1761 increments are taken
-// together once the bytes are out.
+// One turn of the loop: the frame drawn with the angles as they stand and written in one
+// piece, behind whatever was due (the last frame's bell); then the pause, and the bell
+// becomes due. Every byte of the frame text advances the angles by one increment; nothing
+// reads them until the next frame, so the 1761 increments are taken together.
 template <Console C>
 void play_frame(C& console, Animation& animation) {
     clear(animation.frame);
     animation.rasterise(animation.A, animation.B, animation.tables, animation.frame);
-    console.text(kCursorHome);
-    for (int k = 0; k < kTextLength; ++k) {
-        console.put(text_byte(animation.frame, k));
-    }
+    queue(animation, kCursorHome, sizeof kCursorHome - 1);
+    const char* end = write_text(animation.frame, &animation.output[animation.due]);
+    console.write(animation.output, static_cast<std::size_t>(end - animation.output));
+    animation.due = 0;
     advance_by(animation.A, animation.B, kTextLength);
     console.pause(kPauseMilliseconds);
-    console.ring();
+    queue(animation, &kBell, 1);
+}
+
+// Writes what is still due once the last frame of a counted run has paused: its bell.
+template <Console C>
+void finish(C& console, Animation& animation) {
+    if (animation.due > 0) {
+        console.write(animation.output, animation.due);
+        animation.due = 0;
+    }
 }
 
 // The whole program on the given console: the start, then the given number of frames.
@@ -75,10 +99,11 @@ template <Console C>
 void animate(C& console, std::uint64_t frames) {
     Animation animation;
     prepare(animation);
-    begin(console);
+    begin(console, animation);
     for (std::uint64_t played = 0; frames == kForever || played < frames; ++played) {
         play_frame(console, animation);
     }
+    finish(console, animation);
 }
 
 }  // namespace torus

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace torus {
@@ -17,12 +16,24 @@ constexpr char kLightGreenOnBlack[] = "\x1b[92;40m";  // SGR: bright green text,
 void Terminal::set_up() {
     const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (tty >= 0) {  // no controlling terminal: no colours to set
-        (void)!write(tty, kLightGreenOnBlack, sizeof kLightGreenOnBlack - 1);
+        (void)!::write(tty, kLightGreenOnBlack, sizeof kLightGreenOnBlack - 1);
         close(tty);
     }
-    // A terminal already gets a line at a time; a pipe or file does too, so a reader sees
-    // each frame as it is written rather than in blocks several frames late.
-    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
+
+// Straight to the output, not through stdio: the loop hands over a whole frame, and one
+// write(2) delivers it. A pipe takes up to PIPE_BUF bytes whole; a terminal or file that
+// takes fewer gets the rest in further writes. A failed write is ignored: the animation
+// goes on, and a reader that goes away ends it by the broken-pipe signal.
+void Terminal::write(const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes, count);
+        if (written <= 0) {
+            return;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
 }
 
 void Terminal::pause(int milliseconds) {

@@ -47,14 +47,14 @@ bool runnable(benchmark::State& state, std::int64_t which) {
     return true;
 }
 
-// Writes nowhere; the frame bytes are only folded into a sum the optimiser must keep.
+// Writes nowhere; each write's size and last byte are kept where the optimiser must keep them.
 struct DiscardingConsole {
-    unsigned sum = 0;
+    std::size_t sum = 0;
     void set_up() {}
-    void text(const char* text) { sum += static_cast<unsigned char>(text[0]); }
-    void put(char byte) { sum += static_cast<unsigned char>(byte); }
+    void write(const char* bytes, std::size_t count) {
+        sum += count + static_cast<unsigned char>(bytes[count - 1]);
+    }
     void pause(int /*milliseconds*/) {}
-    void ring() { sum += 7U; }
 };
 
 void BM_Rasterise(benchmark::State& state) {
@@ -81,12 +81,9 @@ void BM_FrameText(benchmark::State& state) {
     prepare(animation);
     clear(animation.frame);
     animation.rasterise(0.0F, 0.0F, animation.tables, animation.frame);
-    DiscardingConsole console;
     while (state.KeepRunning()) {
-        for (int k = 0; k < kTextLength; ++k) {
-            console.put(text_byte(animation.frame, k));
-        }
-        benchmark::DoNotOptimize(console.sum);
+        write_text(animation.frame, animation.output);
+        benchmark::DoNotOptimize(animation.output);
     }
 }
 

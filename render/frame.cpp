@@ -9,6 +9,17 @@ void clear(Frame& frame) {
     std::memset(frame.z, 0, sizeof frame.z);  // all bits zero is 0.0f
 }
 
+char* write_text(const Frame& frame, char* out) {
+    // Each row's line feed stands at its column 0; columns 1 to 79 follow as they are.
+    for (int row = 0; row < kRows; ++row) {
+        *out++ = kLineFeed;
+        std::memcpy(out, &frame.b[row * kColumns + 1], kColumns - 1);
+        out += kColumns - 1;
+    }
+    *out++ = kLineFeed;  // position 1760
+    return out;
+}
+
 void plot(Frame& frame, std::int32_t x, std::int32_t y, float D, char character) {
     // Row and column first, so an index that happens to land inside the grid
     // (x = 0, y = 5, or x = 85, y = 3) is never read.

@@ -25,10 +25,9 @@ void clear(Frame& frame);
 // than what the cell holds; the first of equally near samples stays.
 void plot(Frame& frame, std::int32_t x, std::int32_t y, float D, char character);
 
-// Byte k (0 to 1760) of the frame text: a line feed where k is a multiple of 80, else b[k].
-// Position 1760 is a multiple of 80, so the cell index never runs past the grid.
-inline char text_byte(const Frame& frame, int k) {
-    return k % kColumns == 0 ? kLineFeed : frame.b[k];
-}
+// Writes the frame text, all 1761 bytes, at `out` and returns the end: position k (0 to
+// 1760) holds a line feed where k is a multiple of 80, else b[k]. Position 1760 is a
+// multiple of 80, so the cell index never runs past the grid.
+char* write_text(const Frame& frame, char* out);
 
 }  // namespace torus

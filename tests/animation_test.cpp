@@ -50,10 +50,30 @@ TEST(Stream, EveryFrameIsHomeTextPauseBell) {
     }
 }
 
+TEST(Stream, EachFrameGoesOutInOneWriteBeforeItsPause) {
+    constexpr int kFrames = 40;
+    test::RecordingConsole console;
+    animate(console, kFrames);
+    // The erase leads the first frame's write and each bell the next one's; the last bell,
+    // once a counted run is over, goes alone.
+    ASSERT_EQ(console.writes.size(), kFrames + 1U);
+    EXPECT_EQ(console.writes.front(), 4 + kFrameOutput - 1);
+    EXPECT_EQ(console.writes.back(), 1U);
+    std::size_t written = 0;
+    for (std::size_t f = 0; f < kFrames; ++f) {
+        written += console.writes[f];
+        EXPECT_EQ(console.pauses[f].at, written) << f;  // the frame is all out before it
+        if (f > 0) {
+            EXPECT_EQ(console.writes[f], kFrameOutput) << f;
+            EXPECT_EQ(console.bytes.substr(written - kFrameOutput, 4), "\a\x1b[H") << f;
+        }
+    }
+}
+
 TEST(Angles, AfterTheFirstFrame) {
     Animation animation;
     prepare(animation);
-    test::LastFrameConsole console;
+    test::LastWriteConsole console;
     play_frame(console, animation);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(animation.A), 0x3D904285U);  // 0.070439376
     EXPECT_EQ(std::bit_cast<std::uint32_t>(animation.B), 0x3D104285U);  // 0.035219688
@@ -90,7 +110,7 @@ TEST(Angles, OneFrameAdvancesByWholeUnitsInTheLastPlace) {
         prepare(animation);
         animation.A = c.A;
         animation.B = c.A / 2;
-        test::LastFrameConsole console;
+        test::LastWriteConsole console;
         play_frame(console, animation);
         EXPECT_EQ(animation.A - c.A, c.advance) << c.A;
         EXPECT_EQ(animation.B, animation.A / 2) << c.A;
@@ -100,7 +120,7 @@ TEST(Angles, OneFrameAdvancesByWholeUnitsInTheLastPlace) {
 TEST(Angles, FromFrame12999OnEveryFrameIsTheSame) {
     Animation animation;
     prepare(animation);
-    test::LastFrameConsole console;
+    test::LastWriteConsole console;
     std::string first_still;
     for (long frame = 1; frame <= 13020; ++frame) {
         const float A = animation.A;
@@ -113,9 +133,9 @@ TEST(Angles, FromFrame12999OnEveryFrameIsTheSame) {
         ASSERT_EQ(A, 1024.0F) << frame;
         ASSERT_EQ(B, 512.0F) << frame;
         if (frame == 12999) {
-            first_still = console.frame;
+            first_still = console.last;
         }
-        ASSERT_EQ(console.frame, first_still) << frame;
+        ASSERT_EQ(console.last, first_still) << frame;
     }
     EXPECT_EQ(console.pauses, 13020);
     EXPECT_EQ(first_still.size(), kFrameOutput);

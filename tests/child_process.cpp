@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -12,6 +13,10 @@ Child start(const ChildOptions& options) {
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
     if (options.output == Output::pipe && pipe2(out, O_CLOEXEC) != 0) {
+        return {};
+    }
+    if (options.output == Output::records &&
+        socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, out) != 0) {
         return {};
     }
     if (pipe2(err, O_CLOEXEC) != 0) {
@@ -35,6 +40,7 @@ Child start(const ChildOptions& options) {
         dup2(null_in, STDIN_FILENO);
         switch (options.output) {
             case Output::pipe:
+            case Output::records:
                 dup2(out[1], STDOUT_FILENO);
                 break;
             case Output::dev_full:
@@ -86,6 +92,26 @@ std::string read_until(int fd, const std::function<bool(const std::string&)>& en
         data.append(buffer, static_cast<std::size_t>(got));
     }
     return data;
+}
+
+std::vector<std::string> read_records(int fd, std::size_t count, std::chrono::milliseconds span) {
+    std::vector<std::string> records;
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    while (records.size() < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        char buffer[65536];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        records.emplace_back(buffer, static_cast<std::size_t>(got));
+    }
+    return records;
 }
 
 bool running(Child& child) {

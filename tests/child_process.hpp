@@ -9,8 +9,9 @@
 
 namespace torus::test {
 
-// Where the child's standard output goes.
-enum class Output { pipe, dev_full, closed };
+// Where the child's standard output goes. `records` is a socket that keeps every write
+// apart: each read of its other end returns exactly one write.
+enum class Output { pipe, records, dev_full, closed };
 
 struct ChildOptions {
     std::vector<std::string> argv;
@@ -21,7 +22,7 @@ struct ChildOptions {
 
 struct Child {
     pid_t pid = -1;
-    int out = -1;  // read end of its standard output, when that is a pipe
+    int out = -1;  // read end of its standard output, when that is a pipe or a socket
     int err = -1;  // read end of its standard error
     bool ended = false;
     int status = 0;  // wait status, once ended
@@ -37,6 +38,9 @@ std::string read_for(int fd, std::chrono::milliseconds span);
 // runs out: for tests that wait for output on a machine that may be busy.
 std::string read_until(int fd, const std::function<bool(const std::string&)>& enough,
                        std::chrono::milliseconds span);
+
+// The writes that come from fd, each whole, until `count` have come or the span runs out.
+std::vector<std::string> read_records(int fd, std::size_t count, std::chrono::milliseconds span);
 
 // Whether the child is still running; once it has ended, its status is kept.
 bool running(Child& child);

@@ -10,11 +10,12 @@ namespace torus {
 namespace {
 
 std::string frame_text(const Frame& frame) {
-    std::string text;
-    for (int k = 0; k < kTextLength; ++k) {
-        text.push_back(text_byte(frame, k));
-    }
-    return text;
+    char text[kTextLength + 1];
+    text[kTextLength] = '#';  // must stay: the text is 1761 bytes and no more
+    const char* end = write_text(frame, text);
+    EXPECT_EQ(end, text + kTextLength);
+    EXPECT_EQ(text[kTextLength], '#');
+    return {text, kTextLength};
 }
 
 Frame cleared_frame() {

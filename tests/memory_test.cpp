@@ -42,10 +42,8 @@ namespace {
 struct UnpausedTerminal {
     Terminal terminal;
     void set_up() {}
-    void text(const char* text) { terminal.text(text); }
-    void put(char byte) { terminal.put(byte); }
+    void write(const char* bytes, std::size_t count) { terminal.write(bytes, count); }
     void pause(int /*milliseconds*/) {}
-    void ring() { terminal.ring(); }
 };
 
 long resident_pages() {
@@ -65,7 +63,7 @@ TEST(Memory, NoAllocationAfterTheFirstFrameAndFlatResidentMemory) {
     UnpausedTerminal console;
     Animation animation;
     prepare(animation);
-    begin(console);
+    begin(console, animation);
     play_frame(console, animation);
 
     // Frames 2 to 200, then on to 13,000; reading /proc allocates, so it stands outside.

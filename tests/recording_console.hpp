@@ -20,14 +20,16 @@ struct Pause {
 
 struct RecordingConsole {
     std::string bytes;
+    std::vector<std::size_t> writes;  // size of each write, in order
     std::vector<Pause> pauses;
     std::vector<std::size_t> set_ups;  // bytes written before each set-up
 
     void set_up() { set_ups.push_back(bytes.size()); }
-    void text(const char* text) { bytes += text; }
-    void put(char byte) { bytes.push_back(byte); }
+    void write(const char* data, std::size_t count) {
+        bytes.append(data, count);
+        writes.push_back(count);
+    }
     void pause(int milliseconds) { pauses.push_back({bytes.size(), milliseconds}); }
-    void ring() { bytes.push_back('\a'); }
 };
 
 // The stream the loop writes for the given number of frames.
@@ -37,21 +39,14 @@ inline std::string stream_of(int frames) {
     return console.bytes;
 }
 
-// Keeps only the bytes of the frame being written and the pauses asked for.
-struct LastFrameConsole {
-    std::string frame;
+// Keeps only the last write, and counts the pauses asked for.
+struct LastWriteConsole {
+    std::string last;
     long pauses = 0;
 
     void set_up() {}
-    void text(const char* text) {
-        if (std::string(text) == "\x1b[H") {
-            frame.clear();
-        }
-        frame += text;
-    }
-    void put(char byte) { frame.push_back(byte); }
+    void write(const char* data, std::size_t count) { last.assign(data, count); }
     void pause(int /*milliseconds*/) { ++pauses; }
-    void ring() { frame.push_back('\a'); }
 };
 
 }  // namespace torus::test

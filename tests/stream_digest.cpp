@@ -4,6 +4,7 @@
 // or 2 forces the portable, AVX2 or AVX-512 rasteriser instead of the widest one.
 #include "animation.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,22 +13,19 @@ namespace {
 
 constexpr unsigned long long kFramesPerLine = 100;
 
-// FNV-1a over every byte the loop writes; a line out at every hundredth bell.
+// FNV-1a over every byte the loop writes; a line out at every hundredth pause.
 struct DigestConsole {
     unsigned long long digest = 14695981039346656037ULL;
     unsigned long long frames = 0;
 
     void add(char byte) { digest = (digest ^ static_cast<unsigned char>(byte)) * 1099511628211ULL; }
     void set_up() {}
-    void text(const char* text) {
-        for (; *text != '\0'; ++text) {
-            add(*text);
+    void write(const char* bytes, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            add(bytes[k]);
         }
     }
-    void put(char byte) { add(byte); }
-    void pause(int /*milliseconds*/) {}
-    void ring() {
-        add('\a');
+    void pause(int /*milliseconds*/) {
         if (++frames % kFramesPerLine == 0) {
             std::printf("frames %llu-%llu %016llx\n", frames - kFramesPerLine + 1, frames, digest);
         }
@@ -49,9 +47,10 @@ int main(int argc, char** argv) {
         }
         animation.rasterise = torus::rasteriser_for(path);
     }
-    torus::begin(console);
+    torus::begin(console, animation);
     for (std::uint64_t played = 0; played < frames; ++played) {
         torus::play_frame(console, animation);
     }
+    torus::finish(console, animation);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The built program on a pseudo-terminal, as a user would start it.
 #include "child_process.hpp"
 #include "first_frame.hpp"
+#include "recording_console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,32 @@ TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
     ASSERT_GE(screen.size(), expected.size());
     EXPECT_EQ(screen.substr(0, expected.size()), expected);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(errors, "");
+}
+
+TEST(Terminal, EachFrameReachesTheOutputInOneWrite) {
+    // Three frames, each write kept apart by the socket the program writes into: the erase
+    // leads the first frame's write, each bell the next frame's, and nothing else is
+    // written between the pauses.
+    constexpr int kFrames = 3;
+    test::ChildOptions options;
+    options.argv = {program_under_test()};
+    options.output = test::Output::records;
+    test::Child child = test::start(options);
+    const std::vector<std::string> writes =
+        test::read_records(child.out, kFrames, std::chrono::seconds(10));
+    const std::string errors = test::read_for(child.err, std::chrono::milliseconds(10));
+    test::stop(child, SIGKILL);
+
+    const std::string stream = test::stream_of(kFrames);
+    ASSERT_GE(writes.size(), static_cast<std::size_t>(kFrames));
+    std::size_t at = 0;
+    for (std::size_t f = 0; f < kFrames; ++f) {
+        const std::size_t size =
+            f == 0 ? test::kStreamStart + test::kFrameOutput - 1 : test::kFrameOutput;
+        EXPECT_EQ(writes[f], stream.substr(at, size)) << "write " << f;
+        at += size;
+    }
     EXPECT_EQ(errors, "");
 }
 
