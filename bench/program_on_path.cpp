@@ -1,0 +1,21 @@
+// The shipped program with its rasteriser fixed to one path: torus_on_path 0, 1 or 2 runs
+// the portable, AVX2 or AVX-512 kernel on the real console, for the process benchmark.
+#include "animation.hpp"
+#include "terminal.hpp"
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    const auto path = static_cast<torus::Path>(argc > 1 ? std::atoi(argv[1]) : 0);
+    if (!torus::path_supported(path)) {
+        return 1;
+    }
+    torus::Terminal terminal;
+    torus::Animation animation;
+    torus::prepare(animation);
+    animation.rasterise = torus::rasteriser_for(path);
+    torus::begin(terminal, animation);
+    for (;;) {
+        torus::play_frame(terminal, animation);
+    }
+}
