@@ -1,56 +1,80 @@
 // The sweep itself. Each kernel_*.cpp includes this file and compiles it for its own
-// instruction set, so everything here has internal linkage and calls nothing inline from
-// elsewhere: no copy built for a wider instruction set can stand in for the portable one.
+// instruction set, after naming the width of that set's vector registers, kVectorBytes.
+// Everything here has internal linkage and calls nothing inline from elsewhere: no copy
+// built for a wider instruction set can stand in for the portable one.
 //
 // A ring (one value of j) is drawn in three steps. The first works on all its segments at
-// once, in the vector registers: every term of a sample, its cell and whether it can show.
+// once, in the vector registers: each sample's depth, its cell and whether it can show.
 // Neighbouring samples, along the ring and across to the rings on either side, mostly fall
 // on the same cell, and a sample beaten there by a neighbour can never show: the second
 // step marks the others, about one sample in thirteen. The third offers those to the depth
 // test in sweep order, one at a time and without branches, since which of equally near
-// samples keeps a cell depends on that order.
+// samples keeps a cell depends on that order. The depth test keeps, beside each cell's
+// depth, which sample holds it; once every ring is drawn, only the samples that hold a
+// cell, a few hundred, are shaded.
 
 #include "frame.hpp"
 #include "kernel.hpp"
 #include "torus.hpp"
 
-#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace torus {
 namespace {
 
-static_assert(std::endian::native == std::endian::little && sizeof(bool) == 1,
-              "kept_bits reads eight flags as the eight bytes of one word");
-
 // A segment's place in the arrays below: a margin before the first segment, so that every
-// segment has a neighbour on both sides, as wide as a vector, so that the segments' own
-// loads and stores stay aligned.
+// segment has a neighbour on both sides, as wide as the widest vector, so that the
+// segments' own loads and stores stay aligned.
 constexpr int kMargin = 16;
 constexpr int kRingSlots = kSegmentSlots + 2 * kMargin;
+
+// The lanes of one vector register, and the kept flags gathered into one word of bits.
+constexpr int kLanes = kVectorBytes / static_cast<int>(sizeof(float));
+constexpr int kFlagGroup = 16;
+constexpr int kGroups = kSegmentSlots / kFlagGroup;
+static_assert(kSegmentSlots % kFlagGroup == 0 && kFlagGroup % kLanes == 0 && kLanes <= kMargin);
 
 // The cell number of samples that cannot show: outside the plot window, in a slot past the
 // last segment, or in the margin.
 constexpr std::int32_t kNowhere = -1;
 
+// A sample's name in the depth test: its ring above, its segment below.
+constexpr unsigned kSegmentBits = 9;
+static_assert(kSegmentSlots <= 1U << kSegmentBits && kRings << kSegmentBits <= UINT16_MAX + 1);
+
+// One register's lanes in the compilers' own vector types; only comparisons and bitwise
+// operations are done in them.
+using Cells = std::int32_t __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
+using Depths = float __attribute__((vector_size(kLanes * sizeof(float))));
+
 // What the steps of one ring hand on.
 struct alignas(64) Ring {
-    std::int32_t cell[kRingSlots];   // o, or below 0
-    float depth[kRingSlots];         // D
-    std::int32_t shade[kRingSlots];  // ramp index, negative luminance clamped to 0
+    std::int32_t cell[kRingSlots];  // o, or below 0
+    float depth[kRingSlots];        // D
 };
 
-// Projects and shades every segment of ring r. Each line rounds to binary32 exactly where
-// the sweep's grouping says.
+// The depth test's own record: which sample holds each cell.
+struct Holders {
+    std::uint16_t sample[kCells];
+};
+
+// A vector's values from anywhere in an array.
+template <class Vector, class T>
+void load(Vector& vector, const T* first) {
+    __builtin_memcpy(&vector, first, sizeof vector);
+}
+
+// Projects every segment of ring r. Each line rounds to binary32 exactly where the sweep's
+// grouping says.
 void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring) {
     const float e = turn.e;
     const float g = turn.g;
     const float m = turn.m;
     const float n = turn.n;
-    const float d = tables.cos_j[r];
     const float f = tables.sin_j[r];
     // The distance of the ring's points from the torus's axis, before the factors cos i, sin i.
-    const float h = d + 2.0F;
+    const float h = tables.cos_j[r] + 2.0F;
     const float fg = f * g;
     const float fe = f * e;
     for (int s = 0; s < kSegmentSlots; ++s) {
@@ -64,16 +88,10 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
         // Turned by B about the third axis, then scaled by D into cells around (40, 12).
         const auto x = static_cast<std::int32_t>((lh * m - t * n) * (D * 30.0F) + 40.0F);
         const auto y = static_cast<std::int32_t>((t * m + lh * n) * (D * 15.0F) + 12.0F);
-        // The turned surface normal against the light from (0, -1, -1), times 8.
-        const float cd = c * d;
-        const float ld = l * d;
-        const auto N =
-            static_cast<std::int32_t>(((((fe - cd * g) * m - cd * e) - fg) - ld * n) * 8.0F);
         const bool shows =
             (y <= kRows - 1) & (y > 0) & (x > 0) & (x <= kColumns - 1) & (s < kSegments);
         ring.cell[kMargin + s] = shows ? x + kColumns * y : kNowhere;
         ring.depth[kMargin + s] = D;
-        ring.shade[kMargin + s] = N > 0 ? N : 0;
     }
     ring.cell[kMargin - 1] = kNowhere;
     ring.depth[kMargin - 1] = 0.0F;
@@ -89,68 +107,137 @@ void vacate(Ring& ring) {
     }
 }
 
-// Whether a sample of depth D in cell o is beaten there by the neighbour at the slot: an
-// earlier neighbour wins a tie, a later one only by being strictly nearer. The flags are
-// ints combined with & and |, so that nothing branches.
-int beaten_by_earlier(const Ring& ring, int slot, std::int32_t o, float D) {
-    return static_cast<int>(ring.cell[slot] == o) & static_cast<int>(ring.depth[slot] >= D);
-}
-int beaten_by_later(const Ring& ring, int slot, std::int32_t o, float D) {
-    return static_cast<int>(ring.cell[slot] == o) & static_cast<int>(ring.depth[slot] > D);
-}
-
-// Marks the samples of the current ring that may show: those in the window that no
-// neighbour on the same cell beats, next to it along the ring or at the same segment of
-// the rings before and after it. A beaten sample cannot show, since the sample that beats
-// it is offered too, or is beaten in turn by one that is.
-void keep_unbeaten(const Ring& before, const Ring& current, const Ring& after,
-                   bool (&kept)[kSegmentSlots]) {
-    for (int s = 0; s < kSegmentSlots; ++s) {
-        const int slot = kMargin + s;
-        const std::int32_t o = current.cell[slot];
-        const float D = current.depth[slot];
-        const int beaten =
-            beaten_by_earlier(current, slot - 1, o, D) | beaten_by_later(current, slot + 1, o, D) |
-            beaten_by_earlier(before, slot, o, D) | beaten_by_later(after, slot, o, D);
-        kept[s] = (o >= 0) & (beaten == 0);
+// Bit k of a group's word, for the sample k places into the group.
+struct GroupBits {
+    std::int32_t bit[kFlagGroup];
+};
+constexpr GroupBits group_bits() {
+    GroupBits bits{};
+    for (int k = 0; k < kFlagGroup; ++k) {
+        bits.bit[k] = 1 << k;
     }
+    return bits;
+}
+constexpr GroupBits kGroupBits = group_bits();
+
+// The lanes of a vector ORed together, halving it until one lane is left.
+template <class Vector>
+std::uint32_t or_lanes(Vector v) {
+    constexpr std::size_t lanes = sizeof(Vector) / sizeof(std::int32_t);
+    static_assert(lanes == 4 || lanes == 8 || lanes == 16);
+    if constexpr (lanes == 16) {
+        v |= __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14,
+                                     15);
+        v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7);
+        v |= __builtin_shufflevector(v, v, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3);
+        v |= __builtin_shufflevector(v, v, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+    } else if constexpr (lanes == 8) {
+        v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7);
+        v |= __builtin_shufflevector(v, v, 2, 3, 2, 3, 2, 3, 2, 3);
+        v |= __builtin_shufflevector(v, v, 1, 1, 1, 1, 1, 1, 1, 1);
+    } else {
+        v |= __builtin_shufflevector(v, v, 2, 3, 2, 3);
+        v |= __builtin_shufflevector(v, v, 1, 1, 1, 1);
+    }
+    return static_cast<std::uint32_t>(v[0]);
 }
 
-// The kept flags of eight slots, one bit each: flag k of the group in bit k.
-std::uint64_t kept_bits(const bool* flags) {
-    std::uint64_t bytes = 0;
-    __builtin_memcpy(&bytes, flags, sizeof bytes);
-    // Each byte is 0 or 1; the product gathers byte k's low bit into bit 56 + k.
-    return (bytes * 0x0102040810204080ULL) >> 56U;
+// Marks the samples of the current ring that may show, a bit for each in its group's word:
+// those in the window that no neighbour on the same cell beats, next to it along the ring
+// or at the same segment of the rings before and after it. An earlier neighbour beats a
+// sample by being as near, a later one only by being strictly nearer. A beaten sample
+// cannot show, since the sample that beats it is offered too, or is beaten in turn by one
+// that is.
+void keep_unbeaten(const Ring& before, const Ring& current, const Ring& after,
+                   std::uint16_t (&kept)[kGroups]) {
+    for (int first = 0; first < kSegmentSlots; first += kFlagGroup) {
+        Cells bits = {};
+        for (int lane = 0; lane < kFlagGroup; lane += kLanes) {
+            const int slot = kMargin + first + lane;
+            Cells o;
+            Depths D;
+            Cells previous_o;
+            Depths previous_D;
+            Cells next_o;
+            Depths next_D;
+            Cells before_o;
+            Depths before_D;
+            Cells after_o;
+            Depths after_D;
+            Cells bit;
+            load(o, &current.cell[slot]);
+            load(D, &current.depth[slot]);
+            load(previous_o, &current.cell[slot - 1]);
+            load(previous_D, &current.depth[slot - 1]);
+            load(next_o, &current.cell[slot + 1]);
+            load(next_D, &current.depth[slot + 1]);
+            load(before_o, &before.cell[slot]);
+            load(before_D, &before.depth[slot]);
+            load(after_o, &after.cell[slot]);
+            load(after_D, &after.depth[slot]);
+            load(bit, &kGroupBits.bit[lane]);
+            const Cells beaten =
+                ((previous_o == o) & (previous_D >= D)) | ((next_o == o) & (next_D > D)) |
+                ((before_o == o) & (before_D >= D)) | ((after_o == o) & (after_D > D));
+            bits |= (o >= 0) & ~beaten & bit;
+        }
+        kept[first / kFlagGroup] = static_cast<std::uint16_t>(or_lanes(bits));
+    }
 }
 
 // The depth test on one sample: a strictly nearer sample takes the cell. Branch-free,
 // since whether a sample is nearer follows no pattern the processor could predict.
-void plot_sample(const Ring& ring, int slot, Frame& frame) {
+void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame, Holders& holders) {
     const std::int32_t o = ring.cell[slot];
     const float D = ring.depth[slot];
     const std::uint32_t take = 0U - static_cast<std::uint32_t>(D > frame.z[o]);
     const std::uint32_t depth = (__builtin_bit_cast(std::uint32_t, D) & take) |
                                 (__builtin_bit_cast(std::uint32_t, frame.z[o]) & ~take);
-    const auto shade =
-        static_cast<std::uint32_t>(static_cast<unsigned char>(kRamp[ring.shade[slot]]));
-    const auto held = static_cast<std::uint32_t>(static_cast<unsigned char>(frame.b[o]));
     frame.z[o] = __builtin_bit_cast(float, depth);
-    frame.b[o] = static_cast<char>((shade & take) | (held & ~take));
+    holders.sample[o] = static_cast<std::uint16_t>((sample & take) | (holders.sample[o] & ~take));
 }
 
-// Offers the kept samples to the depth test in sweep order.
-void plot_kept(const Ring& ring, const bool (&kept)[kSegmentSlots], Frame& frame) {
-    constexpr int kWord = 64;
-    static_assert(kSegmentSlots % kWord == 0);
-    for (int first = 0; first < kSegmentSlots; first += kWord) {
-        std::uint64_t word = 0;
-        for (int group = 0; group < kWord; group += 8) {
-            word |= kept_bits(&kept[first + group]) << static_cast<unsigned>(group);
+// Offers the kept samples of ring r to the depth test in sweep order.
+void plot_kept(const Ring& ring, int r, const std::uint16_t (&kept)[kGroups], Frame& frame,
+               Holders& holders) {
+    const auto ring_name = static_cast<unsigned>(r) << kSegmentBits;
+    for (int first = 0; first < kSegmentSlots; first += kFlagGroup) {
+        unsigned bits = kept[first / kFlagGroup];
+        while (bits != 0) {
+            const int s = first + __builtin_ctz(bits);
+            plot_sample(ring, kMargin + s, static_cast<std::uint16_t>(ring_name | unsigned(s)),
+                        frame, holders);
+            bits &= bits - 1;
         }
-        while (word != 0) {
-            plot_sample(ring, kMargin + first + __builtin_ctzll(word), frame);
-            word &= word - 1;
+    }
+}
+
+// The shading character of the sample: the turned surface normal against the light from
+// (0, -1, -1), times 8, on the ramp.
+char shade_of(const Turn& turn, const SweepTables& tables, unsigned sample) {
+    const float e = turn.e;
+    const float g = turn.g;
+    const float m = turn.m;
+    const float n = turn.n;
+    const unsigned r = sample >> kSegmentBits;
+    const unsigned s = sample & ((1U << kSegmentBits) - 1);
+    const float c = tables.sin_i[s];
+    const float l = tables.cos_i[s];
+    const float d = tables.cos_j[r];
+    const float f = tables.sin_j[r];
+    const float cd = c * d;
+    const float ld = l * d;
+    const auto N =
+        static_cast<std::int32_t>(((((f * e - cd * g) * m - cd * e) - f * g) - ld * n) * 8.0F);
+    return kRamp[N > 0 ? N : 0];
+}
+
+// Gives every cell that a sample holds that sample's shading character.
+void shade_cells(const Turn& turn, const SweepTables& tables, const Holders& holders,
+                 Frame& frame) {
+    for (int o = 0; o < kCells; ++o) {
+        if (frame.z[o] > 0.0F) {
+            frame.b[o] = shade_of(turn, tables, holders.sample[o]);
         }
     }
 }
@@ -159,7 +246,8 @@ void plot_kept(const Ring& ring, const bool (&kept)[kSegmentSlots], Frame& frame
 // that the rings on both sides of it are at hand when its samples are sorted out.
 void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) {
     Ring rings[3];
-    bool kept[kSegmentSlots];
+    std::uint16_t kept[kGroups];
+    Holders holders{};
     vacate(rings[0]);
     project_ring(turn, tables, 0, rings[1]);
     for (int r = 0; r < kRings; ++r) {
@@ -172,8 +260,9 @@ void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) 
             vacate(after);
         }
         keep_unbeaten(before, current, after, kept);
-        plot_kept(current, kept, frame);
+        plot_kept(current, r, kept, frame, holders);
     }
+    shade_cells(turn, tables, holders, frame);
 }
 
 }  // namespace

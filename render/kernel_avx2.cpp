@@ -1,3 +1,9 @@
+namespace torus {
+namespace {
+constexpr int kVectorBytes = 32;  // AVX2
+}  // namespace
+}  // namespace torus
+
 #include "kernel.inl"
 
 namespace torus {

@@ -1,3 +1,9 @@
+namespace torus {
+namespace {
+constexpr int kVectorBytes = 64;  // AVX-512
+}  // namespace
+}  // namespace torus
+
 #include "kernel.inl"
 
 namespace torus {

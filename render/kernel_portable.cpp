@@ -1,3 +1,9 @@
+namespace torus {
+namespace {
+constexpr int kVectorBytes = 16;  // SSE2 on x86-64, and the 16-byte vectors of other processors
+}  // namespace
+}  // namespace torus
+
 #include "kernel.inl"
 
 namespace torus {
