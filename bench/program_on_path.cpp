@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    const auto path = static_cast<torus::Path>(argc > 1 ? std::atoi(argv[1]) : 0);
+    const auto path = static_cast<torus::Path>(
+        argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 0);
     if (!torus::path_supported(path)) {
         return 1;
     }

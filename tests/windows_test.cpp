@@ -1,5 +1,6 @@
 // The Windows build under Wine: its frames, once each carriage return that the runtime's
-// text mode puts before a line feed is taken out again, are the frames of this build.
+// text mode puts before a line feed is taken out again, are the frames of this build; each
+// goes out in one write.
 #include "animation.hpp"
 #include "child_process.hpp"
 #include "recording_console.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <vector>
 
 namespace torus {
 namespace {
@@ -26,30 +28,34 @@ std::string without_carriage_returns(const std::string& text) {
     return out;
 }
 
-TEST(Windows, FramesUnderWineMatchThisBuild) {
+TEST(Windows, FramesUnderWineMatchThisBuildEachInOneWrite) {
+    // The program writes into a socket that keeps every write apart.
+    constexpr int kFrames = 3;
     test::ChildOptions options;
     options.argv = {TORUS_WINE, TORUS_WINDOWS_EXE};
     options.environment = {"WINEPREFIX=" TORUS_WINEPREFIX, "WINEDEBUG=-all"};
+    options.output = test::Output::records;
     test::Child child = test::start(options);
     ASSERT_GT(child.pid, 0);
-    // Three whole frames take three seconds; Wine's start can take as long again on a busy
-    // machine.
-    const auto three_frames = [](const std::string& raw) {
-        return without_carriage_returns(raw).size() >= kStreamStart + 3 * kFrameOutput;
-    };
-    const std::string raw = test::read_until(child.out, three_frames, std::chrono::seconds(30));
+    // Three frames take two seconds; Wine's start can take as long again on a busy machine.
+    const std::vector<std::string> writes =
+        test::read_records(child.out, kFrames, std::chrono::seconds(30));
     const std::string errors = test::read_for(child.err, std::chrono::milliseconds(10));
     test::stop(child, SIGKILL);
 
-    const std::string stream = without_carriage_returns(raw);
-    ASSERT_GE(stream.size(), kStreamStart + 3 * kFrameOutput) << "fewer than three whole frames";
-    const int frames = static_cast<int>((stream.size() - kStreamStart) / kFrameOutput);
-    const std::string expected = test::stream_of(frames);
-    EXPECT_EQ(stream.substr(0, expected.size()), expected) << frames << " frames compared";
-    EXPECT_EQ(std::count(raw.begin(), raw.end(), '\r'), std::count(raw.begin(), raw.end(), '\n'))
-        << "a carriage return before every line feed, and nowhere else";
+    ASSERT_EQ(writes.size(), static_cast<std::size_t>(kFrames)) << "fewer than three frames";
+    // The erase leads the first frame's write and each bell the next frame's.
+    const std::string expected = test::stream_of(kFrames);
+    std::size_t at = 0;
+    for (std::size_t f = 0; f < kFrames; ++f) {
+        const std::size_t size = f == 0 ? kStreamStart + kFrameOutput - 1 : kFrameOutput;
+        EXPECT_EQ(without_carriage_returns(writes[f]), expected.substr(at, size)) << "write " << f;
+        EXPECT_EQ(std::count(writes[f].begin(), writes[f].end(), '\r'),
+                  std::count(writes[f].begin(), writes[f].end(), '\n'))
+            << "a carriage return before every line feed, and nowhere else; write " << f;
+        at += size;
+    }
     EXPECT_EQ(errors, "");
-    RecordProperty("frames_compared", frames);
 }
 
 }  // namespace
