@@ -197,14 +197,22 @@ void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame,
     holders.sample[o] = static_cast<std::uint16_t>((sample & take) | (holders.sample[o] & ~take));
 }
 
-// Offers the kept samples of ring r to the depth test in sweep order.
+// Offers the kept samples of ring r to the depth test in sweep order. The flags are walked
+// in words of four groups, so that the walk's loop ends, which no processor predicts well,
+// come once every 64 samples.
 void plot_kept(const Ring& ring, int r, const std::uint16_t (&kept)[kGroups], Frame& frame,
                Holders& holders) {
+    constexpr int kWordGroups = 4;
+    static_assert(kGroups % kWordGroups == 0);
     const auto ring_name = static_cast<unsigned>(r) << kSegmentBits;
-    for (int first = 0; first < kSegmentSlots; first += kFlagGroup) {
-        unsigned bits = kept[first / kFlagGroup];
+    for (int group = 0; group < kGroups; group += kWordGroups) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < kWordGroups; ++k) {
+            bits |= static_cast<std::uint64_t>(kept[group + k]) << (kFlagGroup * k);
+        }
+        const int first = group * kFlagGroup;
         while (bits != 0) {
-            const int s = first + __builtin_ctz(bits);
+            const int s = first + __builtin_ctzll(bits);
             plot_sample(ring, kMargin + s, static_cast<std::uint16_t>(ring_name | unsigned(s)),
                         frame, holders);
             bits &= bits - 1;
