@@ -3,6 +3,7 @@
 #include "kernel.hpp"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace torus {
 namespace {
@@ -19,6 +20,32 @@ float cosine(float angle) {
 template <void (*kernel)(const Turn&, const SweepTables&, Frame&)>
 void rasterise_with(float A, float B, const SweepTables& tables, Frame& frame) {
     kernel(Turn{sine(A), cosine(A), cosine(B), sine(B)}, tables, frame);
+}
+
+// The rasteriser for the path, or none when this build has no kernel for it (the build
+// defines TORUS_KERNEL_* for each kernel it compiled) or this processor cannot run it.
+Rasteriser runnable_rasteriser(Path path) {
+    switch (path) {
+        case Path::portable:
+            return &rasterise_with<rasterise_portable>;
+        case Path::avx2:
+#ifdef TORUS_KERNEL_AVX2
+            if (__builtin_cpu_supports("avx2") != 0) {
+                return &rasterise_with<rasterise_avx2>;
+            }
+#endif
+            break;
+        case Path::avx512:
+#ifdef TORUS_KERNEL_AVX512
+            if (__builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
+                __builtin_cpu_supports("avx512bw") != 0 &&
+                __builtin_cpu_supports("avx512dq") != 0) {
+                return &rasterise_with<rasterise_avx512>;
+            }
+#endif
+            break;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -44,40 +71,21 @@ void make_tables(SweepTables& tables) {
 }
 
 bool path_supported(Path path) {
-    switch (path) {
-        case Path::portable:
-            return true;
-        case Path::avx2:
-            return __builtin_cpu_supports("avx2") != 0;
-        case Path::avx512:
-            return __builtin_cpu_supports("avx512f") != 0 &&
-                   __builtin_cpu_supports("avx512vl") != 0 &&
-                   __builtin_cpu_supports("avx512bw") != 0 &&
-                   __builtin_cpu_supports("avx512dq") != 0;
-    }
-    return false;
+    return runnable_rasteriser(path) != nullptr;
 }
 
 Path fastest_path() {
-    if (path_supported(Path::avx512)) {
-        return Path::avx512;
-    }
-    if (path_supported(Path::avx2)) {
-        return Path::avx2;
+    for (const Path path : {Path::avx512, Path::avx2}) {
+        if (path_supported(path)) {
+            return path;
+        }
     }
     return Path::portable;
 }
 
 Rasteriser rasteriser_for(Path path) {
-    switch (path) {
-        case Path::portable:
-            break;
-        case Path::avx2:
-            return &rasterise_with<rasterise_avx2>;
-        case Path::avx512:
-            return &rasterise_with<rasterise_avx512>;
-    }
-    return &rasterise_with<rasterise_portable>;
+    const Rasteriser rasteriser = runnable_rasteriser(path);
+    return rasteriser != nullptr ? rasteriser : &rasterise_with<rasterise_portable>;
 }
 
 }  // namespace torus

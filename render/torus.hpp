@@ -57,7 +57,8 @@ void make_tables(SweepTables& tables);
 // Instruction sets the rasteriser can run on; every one draws exactly the same frame.
 enum class Path : std::uint8_t { portable, avx2, avx512 };
 
-// True when this processor and its operating system can run the path.
+// True when this build has a kernel for the path and this processor and its operating
+// system can run it.
 bool path_supported(Path path);
 
 // The widest path this processor can run.
@@ -66,7 +67,8 @@ Path fastest_path();
 // Plots every sample of the torus turned by A and B into a cleared frame.
 using Rasteriser = void (*)(float A, float B, const SweepTables& tables, Frame& frame);
 
-// The rasteriser that runs on the given path.
+// The rasteriser that runs on the given path, or the portable one where the path is not
+// supported.
 Rasteriser rasteriser_for(Path path);
 
 }  // namespace torus

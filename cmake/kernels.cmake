@@ -1,0 +1,45 @@
+# Which rasteriser kernels the target processor gets, and the arithmetic the frames need of
+# it. Nothing else in the build or the sources decides either.
+include(CheckCXXSourceCompiles)
+
+# Runs the check anew at every configure, quietly: the answer follows the flags.
+function(torus_check_target result source)
+  unset(${result} CACHE)
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles("${source}\nint main() { return 0; }" ${result})
+  set(${result} ${${result}} PARENT_SCOPE)
+endfunction()
+
+# 32-bit x86 compilers do binary32 and binary64 arithmetic in the x87's 80-bit registers
+# unless told to use SSE2. These flags come first, so that the refusal below catches any
+# later flag that brings the x87 back.
+torus_check_target(TORUS_TARGET_I386 "#ifndef __i386__\n#error\n#endif")
+if(TORUS_TARGET_I386)
+  set(CMAKE_CXX_FLAGS "-msse2 -mfpmath=sse ${CMAKE_CXX_FLAGS}")
+endif()
+
+# Every operation must round to its own type: no wider intermediates anywhere.
+torus_check_target(TORUS_EXACT_BINARY32 "#if !defined(__FLT_EVAL_METHOD__) || __FLT_EVAL_METHOD__ != 0\n#error\n#endif")
+if(NOT TORUS_EXACT_BINARY32)
+  message(FATAL_ERROR
+    "torus: with these flags (${CMAKE_CXX_FLAGS}) the compiler keeps floating-point "
+    "intermediates in wider precision (FLT_EVAL_METHOD is not 0), as the x87 does, and the "
+    "frames would come out wrong. On 32-bit x86 torus needs SSE2 arithmetic, "
+    "-msse2 -mfpmath=sse, which the build adds unless a later flag takes it back.")
+endif()
+
+# The portable kernel everywhere, the compiler vectorising it for the processor's own vector
+# unit; AVX2 and AVX-512 kernels beside it on x86-64, chosen at run time.
+set(TORUS_KERNELS portable)
+torus_check_target(TORUS_TARGET_X86_64 "#ifndef __x86_64__\n#error\n#endif")
+if(TORUS_TARGET_X86_64)
+  list(APPEND TORUS_KERNELS avx2 avx512)
+  set(TORUS_KERNEL_FLAGS_avx2 -mavx2)
+  set(TORUS_KERNEL_FLAGS_avx512 -mavx512f -mavx512vl -mavx512bw -mavx512dq -mprefer-vector-width=512)
+  if(WIN32)
+    # Windows keeps the stack 16-byte aligned, short of what aligned AVX spills need.
+    list(APPEND TORUS_KERNEL_FLAGS_avx2 -Wa,-muse-unaligned-vector-move)
+    list(APPEND TORUS_KERNEL_FLAGS_avx512 -Wa,-muse-unaligned-vector-move)
+  endif()
+endif()
+message(STATUS "torus kernels: ${TORUS_KERNELS}")
