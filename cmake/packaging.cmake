@@ -78,6 +78,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING AND NOT WIN32)
+  # A cross build's package is for the target's Debian architecture, and its Depends come
+  # from the target's libraries in the cross compiler's root (cmake/cross-depends.cmake).
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
+    OUTPUT_VARIABLE target_libc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  cmake_path(GET target_libc PARENT_PATH CPACK_TORUS_TARGET_LIBRARIES)
+  set(CPACK_TORUS_PROGRAM ${PROJECT_BINARY_DIR}/torus)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cross-depends.cmake)
+endif()
 
 # Packing takes its time stamps from the last commit, as reproducible builds do, unless
 # SOURCE_DATE_EPOCH is set already.
