@@ -1,4 +1,4 @@
-# Run by cpack for a cross build's Debian package: dpkg-shlibdeps finds the program's
+# Read by cpack for a cross build's Debian package: dpkg-shlibdeps finds the program's
 # libraries among the target's, in the cross compiler's root, whose packages give them the
 # target's architecture as a qualifier (libc6:arm64). In a package of that architecture the
 # dependency is on the plain name.

@@ -19,7 +19,8 @@ if(TORUS_CLANG_TIDY)
     # Only what this build compiles is in its compilation database.
     if(NOT extension STREQUAL ".cpp" OR name STREQUAL "app/terminal_windows.cpp"
        OR (name MATCHES "^bench/" AND NOT TARGET torus_bench)
-       OR (name STREQUAL "tests/windows_test.cpp" AND NOT TARGET torus_windows_tests))
+       OR (name STREQUAL "tests/windows_test.cpp" AND NOT TARGET torus_windows_tests)
+       OR (name STREQUAL "tests/emulated_test.cpp" AND NOT TARGET torus_emulated_tests))
       continue()
     endif()
     add_test(NAME clang_tidy:${name} COMMAND ${TORUS_CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet ${source})

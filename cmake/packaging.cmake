@@ -88,7 +88,7 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32)
     OUTPUT_VARIABLE target_libc OUTPUT_STRIP_TRAILING_WHITESPACE)
   cmake_path(GET target_libc PARENT_PATH CPACK_TORUS_TARGET_LIBRARIES)
   set(CPACK_TORUS_PROGRAM ${PROJECT_BINARY_DIR}/torus)
-  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cross-depends.cmake)
+  set(CPACK_TORUS_CROSS_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/cross-depends.cmake)
 endif()
 
 # Packing takes its time stamps from the last commit, as reproducible builds do, unless
