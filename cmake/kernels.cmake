@@ -2,10 +2,12 @@
 # it. Nothing else in the build or the sources decides either.
 include(CheckCXXSourceCompiles)
 
-# Runs the check anew at every configure, quietly: the answer follows the flags.
+# Whether the source compiles for the target; run anew at every configure, quietly, since
+# the answer follows the flags. Compiled only, never linked.
 function(torus_check_target result source)
   unset(${result} CACHE)
   set(CMAKE_REQUIRED_QUIET ON)
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
   check_cxx_source_compiles("${source}\nint main() { return 0; }" ${result})
   set(${result} ${${result}} PARENT_SCOPE)
 endfunction()
