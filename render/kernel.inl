@@ -43,8 +43,8 @@ constexpr std::int32_t kNowhere = -1;
 constexpr unsigned kSegmentBits = 9;
 static_assert(kSegmentSlots <= 1U << kSegmentBits && kRings << kSegmentBits <= UINT16_MAX + 1);
 
-// One register's lanes in the compilers' own vector types; only comparisons and bitwise
-// operations are done in them.
+// One register's lanes in the compilers' own vector types; each operation on them is the
+// same binary32 or integer operation in every lane.
 using Cells = std::int32_t __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
 using Depths = float __attribute__((vector_size(kLanes * sizeof(float))));
 
@@ -65,8 +65,8 @@ void load(Vector& vector, const T* first) {
     __builtin_memcpy(&vector, first, sizeof vector);
 }
 
-// Projects every segment of ring r. Each line rounds to binary32 exactly where the sweep's
-// grouping says.
+// Projects every segment of ring r, a vector of segments at a time. Each line rounds to
+// binary32 exactly where the sweep's grouping says, in every lane.
 void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring) {
     const float e = turn.e;
     const float g = turn.g;
@@ -77,21 +77,33 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
     const float h = tables.cos_j[r] + 2.0F;
     const float fg = f * g;
     const float fe = f * e;
-    for (int s = 0; s < kSegmentSlots; ++s) {
-        const float c = tables.sin_i[s];
-        const float l = tables.cos_i[s];
-        const float ch = c * h;  // second coordinate of the unturned point
-        const float lh = l * h;  // first coordinate of the unturned point
+    for (int s = 0; s < kSegmentSlots; s += kLanes) {
+        Depths c;
+        Depths l;
+        load(c, &tables.sin_i[s]);
+        load(l, &tables.cos_i[s]);
+        const Depths ch = c * h;  // second coordinate of the unturned point
+        const Depths lh = l * h;  // first coordinate of the unturned point
         // One over the depth: the third coordinate after turning by A, plus the viewer's 5.
-        const float D = 1.0F / ((fg + ch * e) + 5.0F);
-        const float t = ch * g - fe;  // second coordinate after turning by A
-        // Turned by B about the third axis, then scaled by D into cells around (40, 12).
-        const auto x = static_cast<std::int32_t>((lh * m - t * n) * (D * 30.0F) + 40.0F);
-        const auto y = static_cast<std::int32_t>((t * m + lh * n) * (D * 15.0F) + 12.0F);
-        const bool shows =
-            (y <= kRows - 1) & (y > 0) & (x > 0) & (x <= kColumns - 1) & (s < kSegments);
-        ring.cell[kMargin + s] = shows ? x + kColumns * y : kNowhere;
-        ring.depth[kMargin + s] = D;
+        const Depths D = 1.0F / ((fg + ch * e) + 5.0F);
+        const Depths t = ch * g - fe;  // second coordinate after turning by A
+        // Turned by B about the third axis, then scaled by D into cells around (40, 12);
+        // converted to integers by truncation, as a cast does. Only the rows need testing
+        // against the window: every point of the torus lies within 3 of its centre, so the
+        // first turned coordinate over the third plus 5 stays within -3/4 and 3/4 (the
+        // tangents from the viewer to that ball), and the columns within 40 -+ 22.5.
+        const Cells x = __builtin_convertvector((lh * m - t * n) * (D * 30.0F) + 40.0F, Cells);
+        const Cells y = __builtin_convertvector((t * m + lh * n) * (D * 15.0F) + 12.0F, Cells);
+        const Cells shows = (y <= kRows - 1) & (y > 0);
+        // kNowhere is all ones: a lane that does not show becomes it whatever its cell.
+        static_assert(kNowhere == -1);
+        const Cells cell = (x + kColumns * y) | ~shows;
+        __builtin_memcpy(&ring.cell[kMargin + s], &cell, sizeof cell);
+        __builtin_memcpy(&ring.depth[kMargin + s], &D, sizeof D);
+    }
+    // The slots past the last segment: tested once here rather than in every lane above.
+    for (int s = kSegments; s < kSegmentSlots; ++s) {
+        ring.cell[kMargin + s] = kNowhere;
     }
     ring.cell[kMargin - 1] = kNowhere;
     ring.depth[kMargin - 1] = 0.0F;
