@@ -29,11 +29,11 @@ namespace {
 constexpr int kMargin = 16;
 constexpr int kRingSlots = kSegmentSlots + 2 * kMargin;
 
-// The lanes of one vector register, and the kept flags gathered into one word of bits.
+// The lanes of one vector register, and the kept flags gathered into words of bits.
 constexpr int kLanes = kVectorBytes / static_cast<int>(sizeof(float));
-constexpr int kFlagGroup = 16;
-constexpr int kGroups = kSegmentSlots / kFlagGroup;
-static_assert(kSegmentSlots % kFlagGroup == 0 && kFlagGroup % kLanes == 0 && kLanes <= kMargin);
+constexpr int kWordBits = 64;
+constexpr int kWords = kSegmentSlots / kWordBits;
+static_assert(kSegmentSlots % kWordBits == 0 && kWordBits % kLanes == 0 && kLanes <= kMargin);
 
 // The cell number of samples that cannot show: outside the plot window, in a slot past the
 // last segment, or in the margin.
@@ -119,40 +119,9 @@ void vacate(Ring& ring) {
     }
 }
 
-// Bit k of a group's word, for the sample k places into the group.
-struct GroupBits {
-    std::int32_t bit[kFlagGroup];
-};
-constexpr GroupBits group_bits() {
-    GroupBits bits{};
-    for (int k = 0; k < kFlagGroup; ++k) {
-        bits.bit[k] = 1 << k;
-    }
-    return bits;
-}
-constexpr GroupBits kGroupBits = group_bits();
-
-// The lanes of a vector ORed together, halving it until one lane is left.
-template <class Vector>
-std::uint32_t or_lanes(Vector v) {
-    constexpr std::size_t lanes = sizeof(Vector) / sizeof(std::int32_t);
-    static_assert(lanes == 4 || lanes == 8 || lanes == 16);
-    if constexpr (lanes == 16) {
-        v |= __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14,
-                                     15);
-        v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7);
-        v |= __builtin_shufflevector(v, v, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3);
-        v |= __builtin_shufflevector(v, v, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
-    } else if constexpr (lanes == 8) {
-        v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7);
-        v |= __builtin_shufflevector(v, v, 2, 3, 2, 3, 2, 3, 2, 3);
-        v |= __builtin_shufflevector(v, v, 1, 1, 1, 1, 1, 1, 1, 1);
-    } else {
-        v |= __builtin_shufflevector(v, v, 2, 3, 2, 3);
-        v |= __builtin_shufflevector(v, v, 1, 1, 1, 1);
-    }
-    return static_cast<std::uint32_t>(v[0]);
-}
+// Bit k set where lane k of a vector of comparison results is true (all ones): each
+// instruction set's own, defined in its kernel file.
+std::uint32_t lane_bits(Cells flags);
 
 // Marks the samples of the current ring that may show, a bit for each in its group's word:
 // those in the window that no neighbour on the same cell beats, next to it along the ring
@@ -161,11 +130,11 @@ std::uint32_t or_lanes(Vector v) {
 // cannot show, since the sample that beats it is offered too, or is beaten in turn by one
 // that is.
 void keep_unbeaten(const Ring& before, const Ring& current, const Ring& after,
-                   std::uint16_t (&kept)[kGroups]) {
-    for (int first = 0; first < kSegmentSlots; first += kFlagGroup) {
-        Cells bits = {};
-        for (int lane = 0; lane < kFlagGroup; lane += kLanes) {
-            const int slot = kMargin + first + lane;
+                   std::uint64_t (&kept)[kWords]) {
+    for (int word = 0; word < kWords; ++word) {
+        std::uint64_t bits = 0;
+        for (int lane = 0; lane < kWordBits; lane += kLanes) {
+            const int slot = kMargin + word * kWordBits + lane;
             Cells o;
             Depths D;
             Cells previous_o;
@@ -176,7 +145,6 @@ void keep_unbeaten(const Ring& before, const Ring& current, const Ring& after,
             Depths before_D;
             Cells after_o;
             Depths after_D;
-            Cells bit;
             load(o, &current.cell[slot]);
             load(D, &current.depth[slot]);
             load(previous_o, &current.cell[slot - 1]);
@@ -187,13 +155,12 @@ void keep_unbeaten(const Ring& before, const Ring& current, const Ring& after,
             load(before_D, &before.depth[slot]);
             load(after_o, &after.cell[slot]);
             load(after_D, &after.depth[slot]);
-            load(bit, &kGroupBits.bit[lane]);
             const Cells beaten =
                 ((previous_o == o) & (previous_D >= D)) | ((next_o == o) & (next_D > D)) |
                 ((before_o == o) & (before_D >= D)) | ((after_o == o) & (after_D > D));
-            bits |= (o >= 0) & ~beaten & bit;
+            bits |= static_cast<std::uint64_t>(lane_bits((o >= 0) & ~beaten)) << lane;
         }
-        kept[first / kFlagGroup] = static_cast<std::uint16_t>(or_lanes(bits));
+        kept[word] = bits;
     }
 }
 
@@ -210,19 +177,14 @@ void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame,
 }
 
 // Offers the kept samples of ring r to the depth test in sweep order. The flags are walked
-// in words of four groups, so that the walk's loop ends, which no processor predicts well,
+// a word of 64 at a time, so that the walk's loop ends, which no processor predicts well,
 // come once every 64 samples.
-void plot_kept(const Ring& ring, int r, const std::uint16_t (&kept)[kGroups], Frame& frame,
+void plot_kept(const Ring& ring, int r, const std::uint64_t (&kept)[kWords], Frame& frame,
                Holders& holders) {
-    constexpr int kWordGroups = 4;
-    static_assert(kGroups % kWordGroups == 0);
     const auto ring_name = static_cast<unsigned>(r) << kSegmentBits;
-    for (int group = 0; group < kGroups; group += kWordGroups) {
-        std::uint64_t bits = 0;
-        for (int k = 0; k < kWordGroups; ++k) {
-            bits |= static_cast<std::uint64_t>(kept[group + k]) << (kFlagGroup * k);
-        }
-        const int first = group * kFlagGroup;
+    for (int word = 0; word < kWords; ++word) {
+        std::uint64_t bits = kept[word];
+        const int first = word * kWordBits;
         while (bits != 0) {
             const int s = first + __builtin_ctzll(bits);
             plot_sample(ring, kMargin + s, static_cast<std::uint16_t>(ring_name | unsigned(s)),
@@ -266,7 +228,7 @@ void shade_cells(const Turn& turn, const SweepTables& tables, const Holders& hol
 // that the rings on both sides of it are at hand when its samples are sorted out.
 void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) {
     Ring rings[3];
-    std::uint16_t kept[kGroups];
+    std::uint64_t kept[kWords];
     Holders holders{};
     vacate(rings[0]);
     project_ring(turn, tables, 0, rings[1]);
