@@ -176,23 +176,10 @@ void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame,
     holders.sample[o] = static_cast<std::uint16_t>((sample & take) | (holders.sample[o] & ~take));
 }
 
-// Offers the kept samples of ring r to the depth test in sweep order. The flags are walked
-// a word of 64 at a time, so that the walk's loop ends, which no processor predicts well,
-// come once every 64 samples.
+// Offers the kept samples of ring r, flagged in its words, to the depth test in sweep order:
+// each instruction set's own, defined in its kernel file.
 void plot_kept(const Ring& ring, int r, const std::uint64_t (&kept)[kWords], Frame& frame,
-               Holders& holders) {
-    const auto ring_name = static_cast<unsigned>(r) << kSegmentBits;
-    for (int word = 0; word < kWords; ++word) {
-        std::uint64_t bits = kept[word];
-        const int first = word * kWordBits;
-        while (bits != 0) {
-            const int s = first + __builtin_ctzll(bits);
-            plot_sample(ring, kMargin + s, static_cast<std::uint16_t>(ring_name | unsigned(s)),
-                        frame, holders);
-            bits &= bits - 1;
-        }
-    }
-}
+               Holders& holders);
 
 // The shading character of the sample: the turned surface normal against the light from
 // (0, -1, -1), times 8, on the ramp.

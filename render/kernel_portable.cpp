@@ -39,6 +39,23 @@ std::uint32_t lane_bits(Cells flags) {
     return or_lanes(flags & bit);
 }
 
+// Offers the kept samples of ring r to the depth test in sweep order, walking the set
+// bits of each word of flags.
+void plot_kept(const Ring& ring, int r, const std::uint64_t (&kept)[kWords], Frame& frame,
+               Holders& holders) {
+    const auto ring_name = static_cast<unsigned>(r) << kSegmentBits;
+    for (int word = 0; word < kWords; ++word) {
+        std::uint64_t bits = kept[word];
+        const int first = word * kWordBits;
+        while (bits != 0) {
+            const int s = first + __builtin_ctzll(bits);
+            plot_sample(ring, kMargin + s, static_cast<std::uint16_t>(ring_name | unsigned(s)),
+                        frame, holders);
+            bits &= bits - 1;
+        }
+    }
+}
+
 }  // namespace
 
 void rasterise_portable(const Turn& turn, const SweepTables& tables, Frame& frame) {
