@@ -111,7 +111,7 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
     ring.depth[kMargin + kSegmentSlots] = 0.0F;
 }
 
-// Makes a ring with no sample that can show, to stand beside the first and the last ring.
+// Makes a ring with no sample that can show, to stand after the last ring.
 void vacate(Ring& ring) {
     for (int slot = 0; slot < kRingSlots; ++slot) {
         ring.cell[slot] = kNowhere;
@@ -123,41 +123,52 @@ void vacate(Ring& ring) {
 // instruction set's own, defined in its kernel file.
 std::uint32_t lane_bits(Cells flags);
 
-// Marks the samples of the current ring that may show, a bit for each in its group's word:
-// those in the window that no neighbour on the same cell beats, next to it along the ring
-// or at the same segment of the rings before and after it. An earlier neighbour beats a
-// sample by being as near, a later one only by being strictly nearer. A beaten sample
-// cannot show, since the sample that beats it is offered too, or is beaten in turn by one
-// that is.
-void keep_unbeaten(const Ring& before, const Ring& current, const Ring& after,
+// Which samples of a ring the ring before it beats: found while that ring was sorted out,
+// from the same comparisons, since one comparison of a pair decides it for both.
+struct alignas(64) BeatenFromBefore {
+    std::int32_t flag[kSegmentSlots];
+};
+
+// Marks the samples of the current ring that may show, a bit for each in its word: those in
+// the window that no neighbour on the same cell beats, next to it along the ring or at the
+// same segment of the rings before and after it. An earlier neighbour beats a sample by
+// being as near, a later one only by being strictly nearer. A beaten sample cannot show,
+// since the sample that beats it is offered too, or is beaten in turn by one that is. What
+// the ring before does to the current one comes in from_before; what the current ring does
+// to the one after goes out in it.
+void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& from_before,
                    std::uint64_t (&kept)[kWords]) {
     for (int word = 0; word < kWords; ++word) {
         std::uint64_t bits = 0;
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
-            const int slot = kMargin + word * kWordBits + lane;
+            const int s = word * kWordBits + lane;
+            const int slot = kMargin + s;
             Cells o;
             Depths D;
             Cells previous_o;
             Depths previous_D;
             Cells next_o;
             Depths next_D;
-            Cells before_o;
-            Depths before_D;
             Cells after_o;
             Depths after_D;
+            Cells beaten_before;
             load(o, &current.cell[slot]);
             load(D, &current.depth[slot]);
             load(previous_o, &current.cell[slot - 1]);
             load(previous_D, &current.depth[slot - 1]);
             load(next_o, &current.cell[slot + 1]);
             load(next_D, &current.depth[slot + 1]);
-            load(before_o, &before.cell[slot]);
-            load(before_D, &before.depth[slot]);
             load(after_o, &after.cell[slot]);
             load(after_D, &after.depth[slot]);
-            const Cells beaten =
-                ((previous_o == o) & (previous_D >= D)) | ((next_o == o) & (next_D > D)) |
-                ((before_o == o) & (before_D >= D)) | ((after_o == o) & (after_D > D));
+            load(beaten_before, &from_before.flag[s]);
+            const Cells same_after = after_o == o;
+            const Cells after_nearer = after_D > D;
+            const Cells beaten = ((previous_o == o) & (previous_D >= D)) |
+                                 ((next_o == o) & (next_D > D)) | beaten_before |
+                                 (same_after & after_nearer);
+            // The current sample, as the after ring's earlier neighbour, beats it when as near.
+            const Cells beats_after = same_after & ~after_nearer;
+            __builtin_memcpy(&from_before.flag[s], &beats_after, sizeof beats_after);
             bits |= static_cast<std::uint64_t>(lane_bits((o >= 0) & ~beaten)) << lane;
         }
         kept[word] = bits;
@@ -212,23 +223,23 @@ void shade_cells(const Turn& turn, const SweepTables& tables, const Holders& hol
 }
 
 // Draws every ring of the torus, in sweep order. Each ring is projected one step ahead, so
-// that the rings on both sides of it are at hand when its samples are sorted out.
+// that the ring after it is at hand when its samples are sorted out; the ring before has
+// left what it decides in from_before.
 void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) {
-    Ring rings[3];
+    Ring rings[2];
     std::uint64_t kept[kWords];
+    BeatenFromBefore from_before{};  // the first ring has no ring before it
     Holders holders{};
-    vacate(rings[0]);
-    project_ring(turn, tables, 0, rings[1]);
+    project_ring(turn, tables, 0, rings[0]);
     for (int r = 0; r < kRings; ++r) {
-        const Ring& before = rings[r % 3];
-        const Ring& current = rings[(r + 1) % 3];
-        Ring& after = rings[(r + 2) % 3];
+        const Ring& current = rings[r % 2];
+        Ring& after = rings[(r + 1) % 2];
         if (r + 1 < kRings) {
             project_ring(turn, tables, r + 1, after);
         } else {
             vacate(after);
         }
-        keep_unbeaten(before, current, after, kept);
+        keep_unbeaten(current, after, from_before, kept);
         plot_kept(current, r, kept, frame, holders);
     }
     shade_cells(turn, tables, holders, frame);
