@@ -4,10 +4,10 @@
 // built for a wider instruction set can stand in for the portable one.
 //
 // A ring (one value of j) is drawn in three steps. The first works on all its segments at
-// once, in the vector registers: each sample's depth, its cell and whether it can show.
-// Neighbouring samples, along the ring and across to the rings on either side, mostly fall
-// on the same cell, and a sample beaten there by a neighbour can never show: the second
-// step marks the others, about one sample in thirteen. The third offers those to the depth
+// once, in the vector registers: each sample's depth and its cell. Neighbouring samples,
+// along the ring and across to the rings on either side, mostly fall on the same cell, and
+// a sample beaten there by a neighbour can never show: the second step marks the others in
+// the window, about one sample in thirteen. The third offers those to the depth
 // test in sweep order, one at a time and without branches, since which of equally near
 // samples keeps a cell depends on that order. The depth test keeps, beside each cell's
 // depth, which sample holds it; once every ring is drawn, only the samples that hold a
@@ -35,8 +35,8 @@ constexpr int kWordBits = 64;
 constexpr int kWords = kSegmentSlots / kWordBits;
 static_assert(kSegmentSlots % kWordBits == 0 && kWordBits % kLanes == 0 && kLanes <= kMargin);
 
-// The cell number of samples that cannot show: outside the plot window, in a slot past the
-// last segment, or in the margin.
+// The cell number of slots that hold no sample: past the last segment, in the margin, or
+// in the empty ring after the last. It fails the window test below.
 constexpr std::int32_t kNowhere = -1;
 
 // A sample's name in the depth test: its ring above, its segment below.
@@ -48,9 +48,19 @@ static_assert(kSegmentSlots <= 1U << kSegmentBits && kRings << kSegmentBits <= U
 using Cells = std::int32_t __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
 using Depths = float __attribute__((vector_size(kLanes * sizeof(float))));
 
+// Whether a sample with cell number o shows, that is lies in rows 1 to 21, tested on o
+// alone: every point of the torus lies within 3 of its centre, so the first turned
+// coordinate over the third plus 5 stays within -3/4 and 3/4 (the tangents from the viewer
+// to that ball), and the column x within 40 -+ 22.5, never in the first or last column.
+// So o = x + 80 y with 0 < x < 79 is at least 80 exactly when y > 0, and below 80 * 22
+// exactly when y < 22; it is a sample's cell in both cases.
+Cells shows(Cells o) {
+    return (o >= kColumns) & (o < kCells);
+}
+
 // What the steps of one ring hand on.
 struct alignas(64) Ring {
-    std::int32_t cell[kRingSlots];  // o, or below 0
+    std::int32_t cell[kRingSlots];  // o, in the window or not, or kNowhere
     float depth[kRingSlots];        // D
 };
 
@@ -88,16 +98,10 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
         const Depths D = 1.0F / ((fg + ch * e) + 5.0F);
         const Depths t = ch * g - fe;  // second coordinate after turning by A
         // Turned by B about the third axis, then scaled by D into cells around (40, 12);
-        // converted to integers by truncation, as a cast does. Only the rows need testing
-        // against the window: every point of the torus lies within 3 of its centre, so the
-        // first turned coordinate over the third plus 5 stays within -3/4 and 3/4 (the
-        // tangents from the viewer to that ball), and the columns within 40 -+ 22.5.
+        // converted to integers by truncation, as a cast does.
         const Cells x = __builtin_convertvector((lh * m - t * n) * (D * 30.0F) + 40.0F, Cells);
         const Cells y = __builtin_convertvector((t * m + lh * n) * (D * 15.0F) + 12.0F, Cells);
-        const Cells shows = (y <= kRows - 1) & (y > 0);
-        // kNowhere is all ones: a lane that does not show becomes it whatever its cell.
-        static_assert(kNowhere == -1);
-        const Cells cell = (x + kColumns * y) | ~shows;
+        const Cells cell = x + kColumns * y;
         __builtin_memcpy(&ring.cell[kMargin + s], &cell, sizeof cell);
         __builtin_memcpy(&ring.depth[kMargin + s], &D, sizeof D);
     }
@@ -169,7 +173,7 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
             // The current sample, as the after ring's earlier neighbour, beats it when as near.
             const Cells beats_after = same_after & ~after_nearer;
             __builtin_memcpy(&from_before.flag[s], &beats_after, sizeof beats_after);
-            bits |= static_cast<std::uint64_t>(lane_bits((o >= 0) & ~beaten)) << lane;
+            bits |= static_cast<std::uint64_t>(lane_bits(shows(o) & ~beaten)) << lane;
         }
         kept[word] = bits;
     }
