@@ -123,9 +123,16 @@ void vacate(Ring& ring) {
     }
 }
 
-// Bit k set where lane k of a vector of comparison results is true (all ones): each
-// instruction set's own, defined in its kernel file.
-std::uint32_t lane_bits(Cells flags);
+// The flags of a word's slots, a vector of comparison results (all ones where true) for
+// each kLanes of them.
+constexpr int kWordVectors = kWordBits / kLanes;
+struct WordFlags {
+    Cells vector[kWordVectors];
+};
+
+// Bit k set where the flag of slot k of the word is true: each instruction set's own,
+// defined in its kernel file.
+std::uint64_t word_bits(const WordFlags& flags);
 
 // Which samples of a ring the ring before it beats: found while that ring was sorted out,
 // from the same comparisons, since one comparison of a pair decides it for both.
@@ -143,7 +150,7 @@ struct alignas(64) BeatenFromBefore {
 void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& from_before,
                    std::uint64_t (&kept)[kWords]) {
     for (int word = 0; word < kWords; ++word) {
-        std::uint64_t bits = 0;
+        WordFlags flags;
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
             const int s = word * kWordBits + lane;
             const int slot = kMargin + s;
@@ -173,9 +180,9 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
             // The current sample, as the after ring's earlier neighbour, beats it when as near.
             const Cells beats_after = same_after & ~after_nearer;
             __builtin_memcpy(&from_before.flag[s], &beats_after, sizeof beats_after);
-            bits |= static_cast<std::uint64_t>(lane_bits(shows(o) & ~beaten)) << lane;
+            flags.vector[lane / kLanes] = shows(o) & ~beaten;
         }
-        kept[word] = bits;
+        kept[word] = word_bits(flags);
     }
 }
 

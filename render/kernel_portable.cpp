@@ -11,32 +11,40 @@ constexpr int kVectorBytes = 16;  // SSE2 on x86-64, and the 16-byte vectors of 
 namespace torus {
 namespace {
 
-// Bit k of a word, for lane k.
-struct LaneBits {
-    std::int32_t bit[kLanes];
+// Bit k of half a word, for lane k % 4 of its vector k / 4.
+constexpr int kHalfWordBits = 32;
+struct HalfWordBits {
+    std::int32_t bit[kHalfWordBits];
 };
-constexpr LaneBits make_lane_bits() {
-    LaneBits bits{};
-    for (int k = 0; k < kLanes; ++k) {
-        bits.bit[k] = 1 << k;
+constexpr HalfWordBits make_half_word_bits() {
+    HalfWordBits bits{};
+    for (int k = 0; k < kHalfWordBits; ++k) {
+        bits.bit[k] = static_cast<std::int32_t>(1U << k);
     }
     return bits;
 }
+constexpr HalfWordBits kHalfWordBitsOf = make_half_word_bits();
 
-// The lanes of a vector ORed together, halving it until one lane is left.
-std::uint32_t or_lanes(Cells v) {
-    static_assert(kLanes == 4);
-    v |= __builtin_shufflevector(v, v, 2, 3, 2, 3);
-    v |= __builtin_shufflevector(v, v, 1, 1, 1, 1);
-    return static_cast<std::uint32_t>(v[0]);
-}
-
-// Each lane's own bit, ORed across the vector: operations every processor has.
-std::uint32_t lane_bits(Cells flags) {
-    constexpr LaneBits kBits = make_lane_bits();
-    Cells bit;
-    load(bit, &kBits.bit[0]);
-    return or_lanes(flags & bit);
+// Each half word gathered in the lanes of one vector, every flag ANDed with its own bit
+// and ORed in, then its four lanes ORed together: operations every processor has.
+std::uint64_t word_bits(const WordFlags& flags) {
+    static_assert(kLanes == 4 && kWordBits == 2 * kHalfWordBits);
+    constexpr int kHalfVectors = kHalfWordBits / kLanes;
+    std::uint64_t bits = 0;
+    for (int half = 0; half < 2; ++half) {
+        Cells gathered = {};
+        for (int k = 0; k < kHalfVectors; ++k) {
+            const int first = kLanes * k;
+            Cells bit;
+            load(bit, &kHalfWordBitsOf.bit[first]);
+            gathered |= flags.vector[kHalfVectors * half + k] & bit;
+        }
+        gathered |= __builtin_shufflevector(gathered, gathered, 2, 3, 2, 3);
+        gathered |= __builtin_shufflevector(gathered, gathered, 1, 1, 1, 1);
+        bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(gathered[0]))
+                << (kHalfWordBits * half);
+    }
+    return bits;
 }
 
 // Offers the kept samples of ring r to the depth test in sweep order, walking the set
