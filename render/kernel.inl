@@ -83,17 +83,13 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
     const float m = turn.m;
     const float n = turn.n;
     const float f = tables.sin_j[r];
-    // The distance of the ring's points from the torus's axis, before the factors cos i, sin i.
-    const float h = tables.cos_j[r] + 2.0F;
     const float fg = f * g;
     const float fe = f * e;
     for (int s = 0; s < kSegmentSlots; s += kLanes) {
-        Depths c;
-        Depths l;
-        load(c, &tables.sin_i[s]);
-        load(l, &tables.cos_i[s]);
-        const Depths ch = c * h;  // second coordinate of the unturned point
-        const Depths lh = l * h;  // first coordinate of the unturned point
+        Depths ch;  // second coordinate of the unturned point
+        Depths lh;  // first coordinate of the unturned point
+        load(ch, &tables.ch[r][s]);
+        load(lh, &tables.lh[r][s]);
         // One over the depth: the third coordinate after turning by A, plus the viewer's 5.
         const Depths D = 1.0F / ((fg + ch * e) + 5.0F);
         const Depths t = ch * g - fe;  // second coordinate after turning by A

@@ -68,6 +68,13 @@ void make_tables(SweepTables& tables) {
         tables.cos_j[r] = cosine(j);
         j = next_sweep_value(j, kRingStep);
     }
+    for (int r = 0; r < kRings; ++r) {
+        const float h = tables.cos_j[r] + 2.0F;
+        for (int s = 0; s < kSegmentSlots; ++s) {
+            tables.lh[r][s] = tables.cos_i[s] * h;
+            tables.ch[r][s] = tables.sin_i[s] * h;
+        }
+    }
 }
 
 bool path_supported(Path path) {

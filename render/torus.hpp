@@ -49,6 +49,10 @@ struct SweepTables {
     float cos_i[kSegmentSlots];  // l
     float sin_j[kRings];         // f
     float cos_j[kRings];         // d
+    // The unturned point's first two coordinates, l h and c h with h = d + 2, each product
+    // rounded as the sweep rounds it, ring by ring.
+    float lh[kRings][kSegmentSlots];
+    float ch[kRings][kSegmentSlots];
 };
 
 // Fills the tables with the sweep angles' sines and cosines, each taken in double and rounded.
