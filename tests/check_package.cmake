@@ -1,6 +1,6 @@
 # Packs the build as a Debian package, then does the same from a second, separate build of
-# the same sources: the two packages must be byte for byte the same. Checks the package's
-# fields and files, and that lintian finds nothing to report.
+# the same sources: the two packages must be byte for byte the same. Then checks the package
+# as one for this machine's architecture and its processor MACHINE.
 file(REMOVE_RECURSE ${WORK})
 
 # Runs a command and stops the test with its output when it fails.
@@ -29,25 +29,7 @@ if(differ)
   message(FATAL_ERROR "two builds of the same sources packed different bytes: ${first} ${second}")
 endif()
 
-execute_process(COMMAND dpkg-deb --field ${first} Package Section Architecture Depends
-  OUTPUT_VARIABLE fields)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
   OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT fields MATCHES "Package: torus\nSection: misc\nArchitecture: ${architecture}\nDepends: libc6 \\(>= [0-9.]+\\)")
-  message(FATAL_ERROR "unexpected control fields:\n${fields}")
-endif()
-
-execute_process(COMMAND dpkg-deb --contents ${first} OUTPUT_VARIABLE listing)
-string(REGEX MATCHALL "\\./usr/[^\n]*[^/]\n" files "${listing}")
-string(REPLACE "\n" "" files "${files}")
-set(expected ./usr/bin/torus ./usr/share/doc/torus/changelog.gz ./usr/share/doc/torus/copyright
-             ./usr/share/man/man6/torus.6.gz)
-if(NOT files STREQUAL expected)
-  message(FATAL_ERROR "the package holds ${files}, not ${expected}")
-endif()
-
-execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${first}
-  RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE trouble)
-if(NOT result EQUAL 0 OR NOT report STREQUAL "")
-  message(FATAL_ERROR "lintian (status ${result}):\n${report}${trouble}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/deb_checks.cmake)
+check_deb(${first} ${architecture} ${MACHINE} ${LINTIAN})
