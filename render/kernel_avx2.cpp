@@ -19,15 +19,6 @@ std::uint32_t lane_bits(Cells flags) {
         __builtin_ia32_movmskps256(__builtin_bit_cast(Floats, flags)));
 }
 
-// The lanes' bits of each vector, side by side.
-std::uint64_t word_bits(const WordFlags& flags) {
-    std::uint64_t bits = 0;
-    for (int k = 0; k < kWordVectors; ++k) {
-        bits |= static_cast<std::uint64_t>(lane_bits(flags.vector[k])) << (kLanes * k);
-    }
-    return bits;
-}
-
 // For each pattern of eight flags, the lanes that hold a set flag, in order, four bits each.
 struct PackingOrders {
     std::uint32_t lanes[1 << 8];

@@ -15,15 +15,6 @@ std::uint32_t lane_bits(Cells flags) {
     return __builtin_ia32_cvtd2mask512(flags);
 }
 
-// The lanes' bits of each vector, side by side.
-std::uint64_t word_bits(const WordFlags& flags) {
-    std::uint64_t bits = 0;
-    for (int k = 0; k < kWordVectors; ++k) {
-        bits |= static_cast<std::uint64_t>(lane_bits(flags.vector[k])) << (kLanes * k);
-    }
-    return bits;
-}
-
 // Sixteen slots at a time, packed by the processor's compress under a mask of their flags.
 int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
     int count = 0;

@@ -1,12 +1,25 @@
 // The kept samples of a ring listed before the depth test, for the instruction sets that
-// pack a vector's flagged lanes quickly: the walk over them then ends once per ring rather
-// than once per word of flags, where no processor predicts it well. Included after
-// kernel.inl by the kernels that list.
+// take a vector's flags as bits and pack its flagged lanes quickly: the walk over them then
+// ends once per ring rather than once per word of flags, where no processor predicts it
+// well. Included after kernel.inl by the kernels that list.
 
 #include <cstdint>
 
 namespace torus {
 namespace {
+
+// One bit for each lane of the vector, set where its flag is: each instruction set's own,
+// defined in its kernel file.
+std::uint32_t lane_bits(Cells flags);
+
+// The lanes' bits of each vector, side by side.
+std::uint64_t word_bits(const WordFlags& flags) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < kWordVectors; ++k) {
+        bits |= static_cast<std::uint64_t>(lane_bits(flags.vector[k])) << (kLanes * k);
+    }
+    return bits;
+}
 
 // The slots of a ring's kept samples in sweep order, with room past the last for the whole
 // vector that writes it.

@@ -13,7 +13,8 @@
 namespace torus {
 namespace {
 
-constexpr std::size_t kFrameOutput = 3 + 1761 + 1;  // cursor home, frame text, bell
+using test::kFrameOutput;
+using test::kStreamStart;
 
 TEST(Stream, StartsWithTheEraseThenTheFirstFrame) {
     test::RecordingConsole console;
@@ -34,10 +35,10 @@ TEST(Stream, EveryFrameIsHomeTextPauseBell) {
     constexpr int kFrames = 40;
     test::RecordingConsole console;
     animate(console, kFrames);
-    ASSERT_EQ(console.bytes.size(), 4 + kFrames * kFrameOutput);
+    ASSERT_EQ(console.bytes.size(), kStreamStart + kFrames * kFrameOutput);
     ASSERT_EQ(console.pauses.size(), static_cast<std::size_t>(kFrames));
     for (std::size_t f = 0; f < kFrames; ++f) {
-        const std::size_t start = 4 + f * kFrameOutput;
+        const std::size_t start = kStreamStart + f * kFrameOutput;
         const std::string frame = console.bytes.substr(start, kFrameOutput);
         EXPECT_EQ(frame.substr(0, 3), "\x1b[H") << f;
         const std::string text = frame.substr(3, 1761);
@@ -57,7 +58,7 @@ TEST(Stream, EachFrameGoesOutInOneWriteBeforeItsPause) {
     // The erase leads the first frame's write and each bell the next one's; the last bell,
     // once a counted run is over, goes alone.
     ASSERT_EQ(console.writes.size(), kFrames + 1U);
-    EXPECT_EQ(console.writes.front(), 4 + kFrameOutput - 1);
+    EXPECT_EQ(console.writes.front(), kStreamStart + kFrameOutput - 1);
     EXPECT_EQ(console.writes.back(), 1U);
     std::size_t written = 0;
     for (std::size_t f = 0; f < kFrames; ++f) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#include <utility>
 
 namespace torus::test {
 
@@ -65,6 +66,28 @@ Child start(const ChildOptions& options) {
     return {pid, out[0], err[0]};
 }
 
+namespace {
+
+// Waits until the deadline for what fd has to give and appends one read of it; false when
+// the time runs out, or the writer has gone away.
+bool read_once_before(int fd, std::chrono::steady_clock::time_point deadline, std::string& into) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+        return false;
+    }
+    char buffer[65536];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) {
+        return false;
+    }
+    into.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+}  // namespace
+
 std::string read_for(int fd, std::chrono::milliseconds span) {
     return read_until(
         fd, [](const std::string& /*data*/) { return false; }, span);
@@ -74,22 +97,7 @@ std::string read_until(int fd, const std::function<bool(const std::string&)>& en
                        std::chrono::milliseconds span) {
     std::string data;
     const auto deadline = std::chrono::steady_clock::now() + span;
-    while (!enough(data)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return data;
-        }
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-            return data;
-        }
-        char buffer[65536];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            return data;
-        }
-        data.append(buffer, static_cast<std::size_t>(got));
+    while (!enough(data) && read_once_before(fd, deadline, data)) {
     }
     return data;
 }
@@ -97,19 +105,10 @@ std::string read_until(int fd, const std::function<bool(const std::string&)>& en
 std::vector<std::string> read_records(int fd, std::size_t count, std::chrono::milliseconds span) {
     std::vector<std::string> records;
     const auto deadline = std::chrono::steady_clock::now() + span;
-    while (records.size() < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-            break;
-        }
-        char buffer[65536];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        records.emplace_back(buffer, static_cast<std::size_t>(got));
+    std::string record;
+    while (records.size() < count && read_once_before(fd, deadline, record)) {
+        records.push_back(std::move(record));
+        record.clear();
     }
     return records;
 }
