@@ -1,6 +1,7 @@
 // The POSIX console's write to its output: every byte arrives, in order, on an output that
 // is full for a while, interrupted by signals or takes part of a write; on an output that
 // fails for good the write ends.
+#include "first_frame.hpp"
 #include "terminal.hpp"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,75 @@ INSTANTIATE_TEST_SUITE_P(
                     Interruption{"BlockingFullSignalledBeforeAnyByte", false, true, 3},
                     Interruption{"BlockingEmptySignalledAfterPartWritten", false, false, 3}),
     [](const testing::TestParamInfo<Interruption>& param) { return param.param.name; });
+
+// Everything that comes from fd until `size` bytes have come, the writer closes it, or the
+// time runs out.
+std::string read_at_least(int fd, std::size_t size) {
+    std::string data;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    char buffer[4096];
+    pollfd entry{fd, POLLIN, 0};
+    while (data.size() < size && std::chrono::steady_clock::now() < deadline &&
+           poll(&entry, 1, 100) >= 0) {
+        if ((entry.revents & (POLLIN | POLLHUP)) == 0) {
+            continue;
+        }
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+    return data;
+}
+
+// The program's first frame text at A = B = 0, from its picture: a line feed, then the 22
+// rows of 79 columns, each ended by a line feed.
+std::string first_frame_text() {
+    std::string text = "\n";
+    for (int y = 0; y < test::kFirstDrawnRow; ++y) {
+        text += std::string(79, ' ') + "\n";
+    }
+    for (const std::string_view row : test::kFirstFrameRows) {
+        text += std::string(row.substr(0, 79)) + "\n";
+    }
+    return text;
+}
+
+// The built program's standard output is a pipe made non-blocking and full when it starts,
+// as when another process shares it. The program waits, and once the pipe is read the
+// erase and the first frame arrive whole, then the bell and the next frame's cursor home.
+TEST(Program, FirstFrameArrivesWholeThroughAFullNonBlockingPipe) {
+    SmallPipe pipe;
+    ASSERT_GE(pipe.write_end, 0);
+    const std::string filler = fill(pipe.write_end);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setsid();  // no controlling terminal: no colours written to the test's own
+        dup2(pipe.write_end, STDOUT_FILENO);
+        signal(SIGPIPE, SIG_DFL);
+        execl(TORUS_BINARY, "torus", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe.write_end);
+    pipe.write_end = -1;
+    int status = 0;
+    EXPECT_TRUE(wait_until_asleep("/proc/" + std::to_string(child) + "/stat", [&] {
+        return waitpid(child, &status, WNOHANG) == child;
+    })) << "the program ended";
+
+    // Erase in display, cursor home; the frame; then BEL and cursor home again.
+    const std::string expected =
+        filler + "\x1b[2J" + "\x1b[H" + first_frame_text() + "\a" + "\x1b[H";
+    const std::string arrived = read_at_least(pipe.read_end, expected.size());
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ASSERT_GE(arrived.size(), expected.size());
+    EXPECT_TRUE(arrived.compare(0, expected.size(), expected) == 0)
+        << "the stream after the filler begins "
+        << testing::PrintToString(arrived.substr(filler.size(), 16));
+}
 
 // What an output that fails for good is made of, handed to a child process.
 enum class Dead { dev_full, no_reader, no_reader_nonblocking, reader_leaves_while_waiting, closed };
