@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -74,22 +75,22 @@ std::string fill(int fd) {
     return filler;
 }
 
-// Everything that comes from fd until its writer closes it.
-std::string drain(int fd) {
+// What comes from fd until `size` bytes have come, the writer closes it, or the time runs out.
+std::string read_from(int fd, std::size_t size) {
     std::string data;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     char buffer[1000];
     pollfd entry{fd, POLLIN, 0};
-    while (std::chrono::steady_clock::now() < deadline && poll(&entry, 1, 100) >= 0) {
-        const ssize_t got = (entry.revents & (POLLIN | POLLHUP)) != 0
-                                ? read(fd, buffer, sizeof buffer)
-                                : ssize_t{-1};
-        if (got == 0) {
+    while (data.size() < size && std::chrono::steady_clock::now() < deadline &&
+           poll(&entry, 1, 100) >= 0) {
+        if ((entry.revents & (POLLIN | POLLHUP)) == 0) {
+            continue;
+        }
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
             break;
         }
-        if (got > 0) {
-            data.append(buffer, static_cast<std::size_t>(got));
-        }
+        data.append(buffer, static_cast<std::size_t>(got));
     }
     return data;
 }
@@ -211,7 +212,7 @@ TEST_P(BusyOutput, EveryByteArrivesInOrder) {
             waiting = writer.blocked();
             EXPECT_TRUE(waiting) << "the write ended at signal " << sent + 1;
         }
-        const std::string arrived = drain(pipe.read_end);
+        const std::string arrived = read_from(pipe.read_end, SIZE_MAX);
         close(pipe.read_end);
         pipe.read_end = -1;
         ASSERT_EQ(arrived.size(), filler.size() + payload.size());
@@ -227,27 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Interruption{"BlockingFullSignalledBeforeAnyByte", false, true, 3},
                     Interruption{"BlockingEmptySignalledAfterPartWritten", false, false, 3}),
     [](const testing::TestParamInfo<Interruption>& param) { return param.param.name; });
-
-// Everything that comes from fd until `size` bytes have come, the writer closes it, or the
-// time runs out.
-std::string read_at_least(int fd, std::size_t size) {
-    std::string data;
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    char buffer[4096];
-    pollfd entry{fd, POLLIN, 0};
-    while (data.size() < size && std::chrono::steady_clock::now() < deadline &&
-           poll(&entry, 1, 100) >= 0) {
-        if ((entry.revents & (POLLIN | POLLHUP)) == 0) {
-            continue;
-        }
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        data.append(buffer, static_cast<std::size_t>(got));
-    }
-    return data;
-}
 
 // The program's first frame text at A = B = 0, from its picture: a line feed, then the 22
 // rows of 79 columns, each ended by a line feed.
@@ -288,7 +268,7 @@ TEST(Program, FirstFrameArrivesWholeThroughAFullNonBlockingPipe) {
     // Erase in display, cursor home; the frame; then BEL and cursor home again.
     const std::string expected =
         filler + "\x1b[2J" + "\x1b[H" + first_frame_text() + "\a" + "\x1b[H";
-    const std::string arrived = read_at_least(pipe.read_end, expected.size());
+    const std::string arrived = read_from(pipe.read_end, expected.size());
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     ASSERT_GE(arrived.size(), expected.size());
