@@ -9,8 +9,9 @@
 namespace torus {
 
 // Offers the bytes to `take` until it has taken them all; `take(bytes, count)` returns how
-// many it took, 0 when the output failed. False when it failed: what is left is given up
-// rather than offered again to an output that took nothing.
+// many it took, 0 when the output failed (a count above the one offered is no better). False
+// when it failed: what is left is given up rather than offered again to an output that took
+// nothing.
 template <class Take>
 bool hand_over(const char* bytes, std::size_t count, Take& take) {
     while (count > 0) {
