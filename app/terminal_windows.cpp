@@ -2,7 +2,7 @@
 // processing so that the console interprets the cursor and erase sequences.
 #include "terminal.hpp"
 
-#include "animation.hpp"
+#include "text_mode.hpp"
 
 #include <windows.h>
 #include <cstdlib>
@@ -19,23 +19,19 @@ void Terminal::set_up() {
     }
 }
 
-// Standard output stays in the runtime's text mode, which puts a carriage return before
-// every line feed. The same translation is made here, so that a frame reaches the console
-// in one WriteFile rather than in the runtime's pieces.
+// Standard output stays in the runtime's text mode, whose translation is made here so that
+// a frame reaches the console in one WriteFile rather than in the runtime's pieces. A write
+// that takes only part is followed by another for the rest; one that fails, or takes
+// nothing, gives up the rest of this write.
 void Terminal::write(const char* bytes, std::size_t count) {
-    char translated[2 * kOutputSize];
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    while (count > 0) {
-        DWORD size = 0;
-        for (; count > 0 && size + 2 <= sizeof translated; ++bytes, --count) {
-            if (*bytes == '\n') {
-                translated[size++] = '\r';
-            }
-            translated[size++] = *bytes;
-        }
+    write_text_mode(bytes, count, [out](const char* piece, std::size_t size) -> std::size_t {
         DWORD written = 0;
-        WriteFile(out, translated, size, &written, nullptr);
-    }
+        if (WriteFile(out, piece, static_cast<DWORD>(size), &written, nullptr) == 0) {
+            return 0;
+        }
+        return written;
+    });
 }
 
 void Terminal::pause(int milliseconds) {
