@@ -1,37 +1,72 @@
+// The kernel for AVX-512: vectors of 64 bytes, whose comparisons give a bit per lane and
+// whose compress packs the lanes a mask selects. The intrinsics of <immintrin.h> are always
+// inlined and never emitted on their own (GCC declares them extern gnu_inline, Clang
+// static), so no copy of them compiled here can serve other files.
+#include <immintrin.h>
+#include <cstdint>
+
 namespace torus {
 namespace {
-constexpr int kVectorBytes = 64;  // AVX-512
+constexpr int kVectorBytes = 64;
 }  // namespace
 }  // namespace torus
 
-#include "kernel.inl"
-#include "kernel_listed.inl"
+#include "kernel_lanes.inl"
 
 namespace torus {
 namespace {
 
-// The sign bits of the lanes, which comparisons set in every lane they find true.
-std::uint32_t lane_bits(Cells flags) {
-    return __builtin_ia32_cvtd2mask512(flags);
+// Each vector's sixteen flags as a mask, the four masks side by side.
+std::uint64_t word_bits(const WordFlags& flags) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < kWordVectors; ++k) {
+        const __mmask16 mask = _mm512_movepi32_mask(__builtin_bit_cast(__m512i, flags.vector[k]));
+        bits |= static_cast<std::uint64_t>(mask) << (kLanes * k);
+    }
+    return bits;
 }
 
-// Sixteen slots at a time, packed by the processor's compress under a mask of their flags.
+// The slots of a ring's kept samples in sweep order, with room past the last for a whole
+// vector written at the end.
+struct KeptList {
+    std::int32_t slot[kSegmentSlots + kMargin];
+};
+
+// Lists the slots whose bits are set, sixteen at a time, packed by the processor's compress
+// under a mask of their flags; returns how many.
 int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
+    __m512i slots =
+        _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                         _mm512_set1_epi32(kMargin));
     int count = 0;
     for (int word = 0; word < kWords; ++word) {
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
-            const auto flags = static_cast<std::uint16_t>(kept[word] >> lane);
-            Cells slots;
-            load(slots, &kSlotNumbers.slot[word * kWordBits + lane]);
-            const Cells packed = __builtin_ia32_compresssi512_mask(slots, Cells{}, flags);
-            __builtin_memcpy(&list.slot[count], &packed, sizeof packed);
+            const auto flags = static_cast<__mmask16>(kept[word] >> lane);
+            _mm512_storeu_si512(&list.slot[count], _mm512_maskz_compress_epi32(flags, slots));
             count += __builtin_popcount(flags);
+            slots = _mm512_add_epi32(slots, _mm512_set1_epi32(kLanes));
         }
     }
     return count;
 }
 
+// The kept slots listed first: the walk over them then ends once per ring rather than once
+// per word of flags, where no processor predicts it well.
+template <class Offer>
+void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer) {
+    KeptList list;
+    const int count = list_kept(kept, list);
+    for (int k = 0; k < count; ++k) {
+        offer(list.slot[k]);
+    }
+}
+
 }  // namespace
+}  // namespace torus
+
+#include "kernel.inl"
+
+namespace torus {
 
 void rasterise_avx512(const Turn& turn, const SweepTables& tables, Frame& frame) {
     rasterise_rings(turn, tables, frame);
