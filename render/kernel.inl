@@ -108,11 +108,11 @@ struct alignas(64) BeatenFromBefore {
 
 // Marks the samples of the current ring that may show, a bit for each in its word: those in
 // the window that no neighbour on the same cell beats, next to it along the ring or at the
-// same segment of the rings before and after it. An earlier neighbour beats a sample by
-// being as near, a later one only by being strictly nearer. A beaten sample cannot show,
-// since the sample that beats it is offered too, or is beaten in turn by one that is. What
-// the ring before does to the current one comes in from_before; what the current ring does
-// to the one after goes out in it.
+// same segment of the rings before and after it. A cell's final holder is the earliest
+// sample with the greatest depth value among those on the cell, so a sample beaten by an
+// earlier neighbour at greater or equal D, or by a later one at greater D, is not it, and
+// can go without changing the frame. What the ring before does to the current one comes in
+// from_before; what the current ring does to the one after goes out in it.
 void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& from_before,
                    std::uint64_t (&kept)[kWords]) {
     for (int word = 0; word < kWords; ++word) {

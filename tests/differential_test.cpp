@@ -63,7 +63,7 @@ class Differential : public testing::TestWithParam<long> {
 class RunFrames : public Differential {};
 class RandomAngles : public Differential {};
 
-TEST_P(RunFrames, MatchTheLiteralRasteriser) {
+TEST_P(RunFrames, MatchTheReference) {
     const long first = GetParam();
     test::Angles angles = test::angles_of_frame(first);
     for (long frame = first; frame < first + kFramesPerChunk && frame <= kRunFrames; ++frame) {
@@ -72,7 +72,7 @@ TEST_P(RunFrames, MatchTheLiteralRasteriser) {
     }
 }
 
-TEST_P(RandomAngles, MatchTheLiteralRasteriser) {
+TEST_P(RandomAngles, MatchTheReference) {
     std::mt19937 generator(static_cast<std::uint32_t>(GetParam()));
     std::uniform_real_distribution<float> angle(0.0F, 1024.0F);
     for (long pair = 0; pair < kFramesPerChunk; ++pair) {
