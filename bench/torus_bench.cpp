@@ -76,6 +76,14 @@ void BM_Rasterise(benchmark::State& state) {
     }
 }
 
+void BM_Clear(benchmark::State& state) {
+    Frame frame;
+    while (state.KeepRunning()) {
+        clear(frame);
+        benchmark::DoNotOptimize(frame);
+    }
+}
+
 void BM_FrameText(benchmark::State& state) {
     Animation animation;
     prepare(animation);
@@ -104,6 +112,7 @@ void BM_LoopTurn(benchmark::State& state) {
 
 // Rasterisers: -1 reference, 0 portable, 1 AVX2, 2 AVX-512.
 BENCHMARK(BM_Rasterise)->DenseRange(-1, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Clear)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_FrameText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoopTurn)->DenseRange(-1, 2)->Unit(benchmark::kMicrosecond);
 

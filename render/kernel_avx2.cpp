@@ -16,10 +16,10 @@ constexpr int kVectorBytes = 32;
 namespace torus {
 namespace {
 
-// Thirty-two flags in one register: four vectors' lanes narrowed to bytes by saturating
+// Half a word, 32 flags, in one register: four vectors' lanes narrowed to bytes by saturating
 // packs (all ones stays all ones), which interleave the vectors' halves; one permutation
 // of the four-byte groups puts them back in slot order for the byte mask.
-std::uint32_t quarter_word_bits(const IntLanes* vectors) {
+std::uint32_t half_word_bits(const IntLanes* vectors) {
     const __m256i v0 = __builtin_bit_cast(__m256i, vectors[0]);
     const __m256i v1 = __builtin_bit_cast(__m256i, vectors[1]);
     const __m256i v2 = __builtin_bit_cast(__m256i, vectors[2]);
@@ -34,8 +34,8 @@ std::uint32_t quarter_word_bits(const IntLanes* vectors) {
 
 std::uint64_t word_bits(const WordFlags& flags) {
     static_assert(kWordVectors == 8);
-    return quarter_word_bits(&flags.vector[0]) |
-           static_cast<std::uint64_t>(quarter_word_bits(&flags.vector[4])) << 32;
+    return half_word_bits(&flags.vector[0]) |
+           static_cast<std::uint64_t>(half_word_bits(&flags.vector[4])) << 32;
 }
 
 // The slots of a ring's kept samples in sweep order, with room past the last for a whole

@@ -16,14 +16,23 @@ constexpr int kVectorBytes = 64;
 namespace torus {
 namespace {
 
-// Each vector's sixteen flags as a mask, the four masks side by side.
+// A word's 64 flags in one register: the four vectors' lanes narrowed to bytes by saturating
+// packs (all ones stays all ones), which interleave the vectors' quarters; one permutation
+// of the four-byte groups puts them back in slot order for the byte mask.
 std::uint64_t word_bits(const WordFlags& flags) {
-    std::uint64_t bits = 0;
-    for (int k = 0; k < kWordVectors; ++k) {
-        const __mmask16 mask = _mm512_movepi32_mask(__builtin_bit_cast(__m512i, flags.vector[k]));
-        bits |= static_cast<std::uint64_t>(mask) << (kLanes * k);
-    }
-    return bits;
+    static_assert(kWordVectors == 4);
+    const __m512i v0 = __builtin_bit_cast(__m512i, flags.vector[0]);
+    const __m512i v1 = __builtin_bit_cast(__m512i, flags.vector[1]);
+    const __m512i v2 = __builtin_bit_cast(__m512i, flags.vector[2]);
+    const __m512i v3 = __builtin_bit_cast(__m512i, flags.vector[3]);
+    // Group 4 q + k holds quarter q of vector k.
+    const __m512i bytes =
+        _mm512_packs_epi16(_mm512_packs_epi32(v0, v1), _mm512_packs_epi32(v2, v3));
+    // Under an all-ones mask: GCC 12's unmasked form warns of an uninitialised value in its
+    // own header.
+    const __m512i in_order = _mm512_maskz_permutexvar_epi32(
+        0xFFFF, _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), bytes);
+    return _mm512_movepi8_mask(in_order);
 }
 
 // The slots of a ring's kept samples in sweep order, with room past the last for a whole
