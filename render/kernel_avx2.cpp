@@ -20,10 +20,10 @@ namespace {
 // packs (all ones stays all ones), which interleave the vectors' halves; one permutation
 // of the four-byte groups puts them back in slot order for the byte mask.
 std::uint32_t half_word_bits(const IntLanes* vectors) {
-    const __m256i v0 = __builtin_bit_cast(__m256i, vectors[0]);
-    const __m256i v1 = __builtin_bit_cast(__m256i, vectors[1]);
-    const __m256i v2 = __builtin_bit_cast(__m256i, vectors[2]);
-    const __m256i v3 = __builtin_bit_cast(__m256i, vectors[3]);
+    const auto v0 = __builtin_bit_cast(__m256i, vectors[0]);
+    const auto v1 = __builtin_bit_cast(__m256i, vectors[1]);
+    const auto v2 = __builtin_bit_cast(__m256i, vectors[2]);
+    const auto v3 = __builtin_bit_cast(__m256i, vectors[3]);
     // Groups of four bytes: v0 low, v1 low, v2 low, v3 low, v0 high, v1 high, v2 high, v3 high.
     const __m256i bytes =
         _mm256_packs_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
@@ -68,18 +68,21 @@ constexpr PackingOrders kPackingOrders = packing_orders();
 // lane's index, so each lane takes its own four bits by a shift alone.
 int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
     const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-    __m256i slots = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    slots = _mm256_add_epi32(slots, _mm256_set1_epi32(kMargin));
+    IntLanes slots;  // the slots of the lanes at hand
+    for (int lane = 0; lane < kLanes; ++lane) {
+        slots[lane] = kMargin + lane;
+    }
     int count = 0;
-    for (int word = 0; word < kWords; ++word) {
+    for (const std::uint64_t bits : kept) {
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
-            const auto flags = static_cast<std::uint8_t>(kept[word] >> lane);
+            const auto flags = static_cast<std::uint8_t>(bits >> lane);
             const __m256i order = _mm256_srlv_epi32(
                 _mm256_set1_epi32(static_cast<int>(kPackingOrders.lanes[flags])), nibbles);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(&list.slot[count]),
-                                _mm256_permutevar8x32_epi32(slots, order));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(&list.slot[count]),
+                _mm256_permutevar8x32_epi32(__builtin_bit_cast(__m256i, slots), order));
             count += __builtin_popcount(flags);
-            slots = _mm256_add_epi32(slots, _mm256_set1_epi32(kLanes));
+            slots += kLanes;
         }
     }
     return count;
@@ -91,7 +94,8 @@ template <class Offer>
 void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer) {
     KeptList list;
     const int count = list_kept(kept, list);
-    for (int k = 0; k < count; ++k) {
+    // Only the first `count` slots of the list are filled.
+    for (int k = 0; k < count; ++k) {  // NOLINT(modernize-loop-convert)
         offer(list.slot[k]);
     }
 }

@@ -21,10 +21,10 @@ namespace {
 // of the four-byte groups puts them back in slot order for the byte mask.
 std::uint64_t word_bits(const WordFlags& flags) {
     static_assert(kWordVectors == 4);
-    const __m512i v0 = __builtin_bit_cast(__m512i, flags.vector[0]);
-    const __m512i v1 = __builtin_bit_cast(__m512i, flags.vector[1]);
-    const __m512i v2 = __builtin_bit_cast(__m512i, flags.vector[2]);
-    const __m512i v3 = __builtin_bit_cast(__m512i, flags.vector[3]);
+    const auto v0 = __builtin_bit_cast(__m512i, flags.vector[0]);
+    const auto v1 = __builtin_bit_cast(__m512i, flags.vector[1]);
+    const auto v2 = __builtin_bit_cast(__m512i, flags.vector[2]);
+    const auto v3 = __builtin_bit_cast(__m512i, flags.vector[3]);
     // Group 4 q + k holds quarter q of vector k.
     const __m512i bytes =
         _mm512_packs_epi16(_mm512_packs_epi32(v0, v1), _mm512_packs_epi32(v2, v3));
@@ -44,16 +44,18 @@ struct KeptList {
 // Lists the slots whose bits are set, sixteen at a time, packed by the processor's compress
 // under a mask of their flags; returns how many.
 int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
-    __m512i slots =
-        _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                         _mm512_set1_epi32(kMargin));
+    IntLanes slots;  // the slots of the lanes at hand
+    for (int lane = 0; lane < kLanes; ++lane) {
+        slots[lane] = kMargin + lane;
+    }
     int count = 0;
-    for (int word = 0; word < kWords; ++word) {
+    for (const std::uint64_t bits : kept) {
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
-            const auto flags = static_cast<__mmask16>(kept[word] >> lane);
-            _mm512_storeu_si512(&list.slot[count], _mm512_maskz_compress_epi32(flags, slots));
+            const auto flags = static_cast<__mmask16>(bits >> lane);
+            _mm512_storeu_si512(&list.slot[count], _mm512_maskz_compress_epi32(
+                                                       flags, __builtin_bit_cast(__m512i, slots)));
             count += __builtin_popcount(flags);
-            slots = _mm512_add_epi32(slots, _mm512_set1_epi32(kLanes));
+            slots += kLanes;
         }
     }
     return count;
@@ -65,7 +67,8 @@ template <class Offer>
 void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer) {
     KeptList list;
     const int count = list_kept(kept, list);
-    for (int k = 0; k < count; ++k) {
+    // Only the first `count` slots of the list are filled.
+    for (int k = 0; k < count; ++k) {  // NOLINT(modernize-loop-convert)
         offer(list.slot[k]);
     }
 }
