@@ -50,7 +50,7 @@ struct Animation {
 inline void prepare(Animation& animation) {
     animation.A = 0.0F;
     animation.B = 0.0F;
-    animation.rasterise = rasteriser_for(fastest_path());
+    animation.rasterise = rasteriser_for(widest_instruction_set());
     make_tables(animation.tables);
     animation.due = 0;
 }
@@ -70,7 +70,7 @@ void begin(C& console, Animation& animation) {
 
 // One turn of the loop: the frame drawn with the angles as they stand and written in one
 // piece, behind whatever was due (the last frame's bell); then the pause, and the bell
-// becomes due. Every byte of the frame text advances the angles by one increment; nothing
+// becomes due. Every byte of the frame text moves the angles on by one increment; nothing
 // reads them until the next frame, so the 1761 increments are taken together.
 template <Console C>
 void play_frame(C& console, Animation& animation) {
@@ -80,7 +80,7 @@ void play_frame(C& console, Animation& animation) {
     const char* end = write_text(animation.frame, &animation.output[animation.due]);
     console.write(animation.output, static_cast<std::size_t>(end - animation.output));
     animation.due = 0;
-    advance_by(animation.A, animation.B, kTextLength);
+    add_increments(animation.A, animation.B, kTextLength);
     console.pause(kPauseMilliseconds);
     queue(animation, &kBell, 1);
 }

@@ -1,6 +1,8 @@
-// The rotation angles and how the loop advances them: a fixed increment per byte written,
-// in double, each sum rounded back to binary32.
+// The rotation angles and how the loop moves them on: a fixed increment per byte written,
+// each added by the rounding rule.
 #pragma once
+
+#include "rounding.hpp"
 
 #include <cmath>
 
@@ -11,9 +13,9 @@ inline constexpr double kStepA = 0.00004;
 inline constexpr double kStepB = 0.00002;
 
 // One increment of both angles, each rounded to binary32 on its own.
-inline void advance(float& A, float& B) {
-    A = static_cast<float>(static_cast<double>(A) + kStepA);
-    B = static_cast<float>(static_cast<double>(B) + kStepB);
+inline void add_one_increment(float& A, float& B) {
+    A = rounded_sum(A, kStepA);
+    B = rounded_sum(B, kStepB);
 }
 
 // The angle after `count` increments of `step`, each rounded to binary32: bit for bit what
@@ -26,10 +28,10 @@ inline void advance(float& A, float& B) {
 // sum that falls exactly halfway between two binary32 values, which rounds to the even one
 // and so alternates; a run is taken at once only when its first increment shows no such tie.
 // From zero, across a binade's top and where nothing is left to gain, one at a time.
-inline float advanced(float angle, double step, int count) {
+inline float angle_after_increments(float angle, double step, int count) {
     while (count > 0) {
         const double sum = static_cast<double>(angle) + step;
-        const auto next = static_cast<float>(sum);
+        const float next = rounded_sum(angle, step);
         --count;
         int exponent = 0;
         std::frexp(angle, &exponent);
@@ -49,16 +51,16 @@ inline float advanced(float angle, double step, int count) {
             room > 0.0
                 ? static_cast<int>(std::fmin(static_cast<double>(count), std::floor(room / delta)))
                 : 0;
-        angle = static_cast<float>(static_cast<double>(next) + run * delta);
+        angle = rounded_sum(next, run * delta);  // exact: a whole number of units
         count -= run;
     }
     return angle;
 }
 
-// Both angles after `count` increments.
-inline void advance_by(float& A, float& B, int count) {
-    A = advanced(A, kStepA, count);
-    B = advanced(B, kStepB, count);
+// Both angles moved on by `count` increments.
+inline void add_increments(float& A, float& B, int count) {
+    A = angle_after_increments(A, kStepA, count);
+    B = angle_after_increments(B, kStepB, count);
 }
 
 }  // namespace torus

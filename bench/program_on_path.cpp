@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    const auto path = static_cast<torus::Path>(
+    const auto path = static_cast<torus::InstructionSet>(
         argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 0);
-    if (!torus::path_supported(path)) {
+    if (!torus::can_run(path)) {
         return 1;
     }
     torus::Terminal terminal;

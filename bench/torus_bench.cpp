@@ -1,7 +1,7 @@
-// Time per frame: the shipped rasteriser on each path against the step-by-step one, alone
+// Time per frame: each kernel against the reference rasteriser, alone
 // and inside a whole turn of the animation loop (no pause, output discarded).
 #include "animation.hpp"
-#include "literal_rasteriser.hpp"
+#include "reference.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -25,23 +25,23 @@ AngleSet sampled_angles() {
     for (int f = 0; f < kSampledFrames; ++f) {
         set.A[f] = A;
         set.B[f] = B;
-        advance_by(A, B, kFrameSpacing * kTextLength);
+        add_increments(A, B, kFrameSpacing * kTextLength);
     }
     return set;
 }
 
-void literal_adapter(float A, float B, const SweepTables& /*tables*/, Frame& frame) {
-    test::rasterise_literally(A, B, frame);
+void reference_adapter(float A, float B, const SweepTables& /*tables*/, Frame& frame) {
+    rasterise_reference(A, B, frame);
 }
 
-// The literal rasteriser for index -1, else the shipped one on that path.
+// The reference rasteriser for index -1, else the kernel for that instruction set.
 Rasteriser rasteriser_of(std::int64_t which) {
-    return which < 0 ? &literal_adapter : rasteriser_for(static_cast<Path>(which));
+    return which < 0 ? &reference_adapter : rasteriser_for(static_cast<InstructionSet>(which));
 }
 
 bool runnable(benchmark::State& state, std::int64_t which) {
-    if (which >= 0 && !path_supported(static_cast<Path>(which))) {
-        state.SkipWithError("this processor lacks the path");
+    if (which >= 0 && !can_run(static_cast<InstructionSet>(which))) {
+        state.SkipWithError("this processor lacks the instruction set");
         return false;
     }
     return true;
@@ -76,6 +76,14 @@ void BM_Rasterise(benchmark::State& state) {
     }
 }
 
+void BM_Clear(benchmark::State& state) {
+    Frame frame;
+    while (state.KeepRunning()) {
+        clear(frame);
+        benchmark::DoNotOptimize(frame);
+    }
+}
+
 void BM_FrameText(benchmark::State& state) {
     Animation animation;
     prepare(animation);
@@ -102,8 +110,9 @@ void BM_LoopTurn(benchmark::State& state) {
     }
 }
 
-// Paths: -1 literal, 0 portable, 1 AVX2, 2 AVX-512.
+// Rasterisers: -1 reference, 0 portable, 1 AVX2, 2 AVX-512.
 BENCHMARK(BM_Rasterise)->DenseRange(-1, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Clear)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_FrameText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoopTurn)->DenseRange(-1, 2)->Unit(benchmark::kMicrosecond);
 

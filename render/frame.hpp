@@ -1,8 +1,6 @@
 // The frame grid: one frame of shading characters and the depths behind them.
 #pragma once
 
-#include <cstdint>
-
 namespace torus {
 
 inline constexpr int kColumns = 80;
@@ -20,10 +18,6 @@ struct Frame {
 
 // Makes every cell a blank with depth 0.
 void clear(Frame& frame);
-
-// Keeps the sample in cell (x, y) if it lies in the plot window and is strictly nearer
-// than what the cell holds; the first of equally near samples stays.
-void plot(Frame& frame, std::int32_t x, std::int32_t y, float D, char character);
 
 // Writes the frame text, all 1761 bytes, at `out` and returns the end: position k (0 to
 // 1760) holds a line feed where k is a multiple of 80, else b[k]. Position 1760 is a

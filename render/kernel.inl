@@ -1,39 +1,26 @@
-// The sweep itself. Each kernel_*.cpp includes this file and compiles it for its own
-// instruction set, after naming the width of that set's vector registers, kVectorBytes.
-// Everything here has internal linkage and calls nothing inline from elsewhere: no copy
-// built for a wider instruction set can stand in for the portable one.
+// The sweep, compiled once for each instruction set: each kernel_*.cpp includes it after
+// kernel_lanes.inl and its own word_bits and for_each_kept. doc/kernel.md derives it from the
+// reference rasteriser (reference.cpp) one transformation at a time, and says why each
+// keeps every byte.
 //
 // A ring (one value of j) is drawn in three steps. The first works on all its segments at
 // once, in the vector registers: each sample's depth and its cell. Neighbouring samples,
 // along the ring and across to the rings on either side, mostly fall on the same cell, and
 // a sample beaten there by a neighbour can never show: the second step marks the others in
-// the window, about one sample in thirteen. The third offers those to the depth
-// test in sweep order, one at a time and without branches, since which of equally near
-// samples keeps a cell depends on that order. The depth test keeps, beside each cell's
-// depth, which sample holds it; once every ring is drawn, only the samples that hold a
-// cell, a few hundred, are shaded.
+// the window, about one sample in thirteen. The third offers those to the depth test in
+// sweep order, one at a time and without branches, since which of equally near samples
+// keeps a cell depends on that order. The depth test keeps, beside each cell's depth,
+// which sample holds it; once every ring is drawn, only the samples that hold a cell, a few
+// hundred, are shaded.
 
 #include "frame.hpp"
 #include "kernel.hpp"
 #include "torus.hpp"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace torus {
 namespace {
-
-// A segment's place in the arrays below: a margin before the first segment, so that every
-// segment has a neighbour on both sides, as wide as the widest vector, so that the
-// segments' own loads and stores stay aligned.
-constexpr int kMargin = 16;
-constexpr int kRingSlots = kSegmentSlots + 2 * kMargin;
-
-// The lanes of one vector register, and the kept flags gathered into words of bits.
-constexpr int kLanes = kVectorBytes / static_cast<int>(sizeof(float));
-constexpr int kWordBits = 64;
-constexpr int kWords = kSegmentSlots / kWordBits;
-static_assert(kSegmentSlots % kWordBits == 0 && kWordBits % kLanes == 0 && kLanes <= kMargin);
 
 // The cell number of slots that hold no sample: past the last segment, in the margin, or
 // in the empty ring after the last. It fails the window test below.
@@ -43,18 +30,13 @@ constexpr std::int32_t kNowhere = -1;
 constexpr unsigned kSegmentBits = 9;
 static_assert(kSegmentSlots <= 1U << kSegmentBits && kRings << kSegmentBits <= UINT16_MAX + 1);
 
-// One register's lanes in the compilers' own vector types; each operation on them is the
-// same binary32 or integer operation in every lane.
-using Cells = std::int32_t __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
-using Depths = float __attribute__((vector_size(kLanes * sizeof(float))));
-
 // Whether a sample with cell number o shows, that is lies in rows 1 to 21, tested on o
 // alone: every point of the torus lies within 3 of its centre, so the first turned
 // coordinate over the third plus 5 stays within -3/4 and 3/4 (the tangents from the viewer
 // to that ball), and the column x within 40 -+ 22.5, never in the first or last column.
 // So o = x + 80 y with 0 < x < 79 is at least 80 exactly when y > 0, and below 80 * 22
 // exactly when y < 22; it is a sample's cell in both cases.
-Cells shows(Cells o) {
+IntLanes shows(IntLanes o) {
     return (o >= kColumns) & (o < kCells);
 }
 
@@ -64,16 +46,13 @@ struct alignas(64) Ring {
     float depth[kRingSlots];        // D
 };
 
-// The depth test's own record: which sample holds each cell.
+// The depth test's own record: which sample holds each cell. Only cells that a sample
+// took are ever read; a sample that does not take its cell is written to the extra slot
+// at the end, so that the record needs no clearing and is never read to be written.
+constexpr std::int32_t kLosers = kCells;
 struct Holders {
-    std::uint16_t sample[kCells];
+    std::uint16_t sample[kCells + 1];
 };
-
-// A vector's values from anywhere in an array.
-template <class Vector, class T>
-void load(Vector& vector, const T* first) {
-    __builtin_memcpy(&vector, first, sizeof vector);
-}
 
 // Projects every segment of ring r, a vector of segments at a time. Each line rounds to
 // binary32 exactly where the sweep's grouping says, in every lane.
@@ -86,18 +65,20 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
     const float fg = f * g;
     const float fe = f * e;
     for (int s = 0; s < kSegmentSlots; s += kLanes) {
-        Depths ch;  // second coordinate of the unturned point
-        Depths lh;  // first coordinate of the unturned point
+        FloatLanes ch;  // second coordinate of the unturned point
+        FloatLanes lh;  // first coordinate of the unturned point
         load(ch, &tables.ch[r][s]);
         load(lh, &tables.lh[r][s]);
         // One over the depth: the third coordinate after turning by A, plus the viewer's 5.
-        const Depths D = 1.0F / ((fg + ch * e) + 5.0F);
-        const Depths t = ch * g - fe;  // second coordinate after turning by A
+        const FloatLanes D = 1.0F / ((fg + ch * e) + 5.0F);
+        const FloatLanes t = ch * g - fe;  // second coordinate after turning by A
         // Turned by B about the third axis, then scaled by D into cells around (40, 12);
         // converted to integers by truncation, as a cast does.
-        const Cells x = __builtin_convertvector((lh * m - t * n) * (D * 30.0F) + 40.0F, Cells);
-        const Cells y = __builtin_convertvector((t * m + lh * n) * (D * 15.0F) + 12.0F, Cells);
-        const Cells cell = x + kColumns * y;
+        const IntLanes x =
+            __builtin_convertvector((lh * m - t * n) * (D * 30.0F) + 40.0F, IntLanes);
+        const IntLanes y =
+            __builtin_convertvector((t * m + lh * n) * (D * 15.0F) + 12.0F, IntLanes);
+        const IntLanes cell = x + kColumns * y;
         __builtin_memcpy(&ring.cell[kMargin + s], &cell, sizeof cell);
         __builtin_memcpy(&ring.depth[kMargin + s], &D, sizeof D);
     }
@@ -119,17 +100,6 @@ void vacate(Ring& ring) {
     }
 }
 
-// The flags of a word's slots, a vector of comparison results (all ones where true) for
-// each kLanes of them.
-constexpr int kWordVectors = kWordBits / kLanes;
-struct WordFlags {
-    Cells vector[kWordVectors];
-};
-
-// Bit k set where the flag of slot k of the word is true: each instruction set's own,
-// defined in its kernel file.
-std::uint64_t word_bits(const WordFlags& flags);
-
 // Which samples of a ring the ring before it beats: found while that ring was sorted out,
 // from the same comparisons, since one comparison of a pair decides it for both.
 struct alignas(64) BeatenFromBefore {
@@ -138,11 +108,11 @@ struct alignas(64) BeatenFromBefore {
 
 // Marks the samples of the current ring that may show, a bit for each in its word: those in
 // the window that no neighbour on the same cell beats, next to it along the ring or at the
-// same segment of the rings before and after it. An earlier neighbour beats a sample by
-// being as near, a later one only by being strictly nearer. A beaten sample cannot show,
-// since the sample that beats it is offered too, or is beaten in turn by one that is. What
-// the ring before does to the current one comes in from_before; what the current ring does
-// to the one after goes out in it.
+// same segment of the rings before and after it. A cell's final holder is the earliest
+// sample with the greatest depth value among those on the cell, so a sample beaten by an
+// earlier neighbour at greater or equal D, or by a later one at greater D, is not it, and
+// can go without changing the frame. What the ring before does to the current one comes in
+// from_before; what the current ring does to the one after goes out in it.
 void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& from_before,
                    std::uint64_t (&kept)[kWords]) {
     for (int word = 0; word < kWords; ++word) {
@@ -150,15 +120,15 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
             const int s = word * kWordBits + lane;
             const int slot = kMargin + s;
-            Cells o;
-            Depths D;
-            Cells previous_o;
-            Depths previous_D;
-            Cells next_o;
-            Depths next_D;
-            Cells after_o;
-            Depths after_D;
-            Cells beaten_before;
+            IntLanes o;
+            FloatLanes D;
+            IntLanes previous_o;
+            FloatLanes previous_D;
+            IntLanes next_o;
+            FloatLanes next_D;
+            IntLanes after_o;
+            FloatLanes after_D;
+            IntLanes beaten_before;
             load(o, &current.cell[slot]);
             load(D, &current.depth[slot]);
             load(previous_o, &current.cell[slot - 1]);
@@ -168,13 +138,13 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
             load(after_o, &after.cell[slot]);
             load(after_D, &after.depth[slot]);
             load(beaten_before, &from_before.flag[s]);
-            const Cells same_after = after_o == o;
-            const Cells after_nearer = after_D > D;
-            const Cells beaten = ((previous_o == o) & (previous_D >= D)) |
-                                 ((next_o == o) & (next_D > D)) | beaten_before |
-                                 (same_after & after_nearer);
+            const IntLanes same_after = after_o == o;
+            const IntLanes after_nearer = after_D > D;
+            const IntLanes beaten = ((previous_o == o) & (previous_D >= D)) |
+                                    ((next_o == o) & (next_D > D)) | beaten_before |
+                                    (same_after & after_nearer);
             // The current sample, as the after ring's earlier neighbour, beats it when as near.
-            const Cells beats_after = same_after & ~after_nearer;
+            const IntLanes beats_after = same_after & ~after_nearer;
             __builtin_memcpy(&from_before.flag[s], &beats_after, sizeof beats_after);
             flags.vector[lane / kLanes] = shows(o) & ~beaten;
         }
@@ -187,17 +157,23 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
 void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame, Holders& holders) {
     const std::int32_t o = ring.cell[slot];
     const float D = ring.depth[slot];
-    const std::uint32_t take = 0U - static_cast<std::uint32_t>(D > frame.z[o]);
-    const std::uint32_t depth = (__builtin_bit_cast(std::uint32_t, D) & take) |
-                                (__builtin_bit_cast(std::uint32_t, frame.z[o]) & ~take);
+    const float held = frame.z[o];
+    const std::int32_t take = -static_cast<std::int32_t>(D > held);  // all ones if it takes
+    const std::int32_t depth = (__builtin_bit_cast(std::int32_t, D) & take) |
+                               (__builtin_bit_cast(std::int32_t, held) & ~take);
     frame.z[o] = __builtin_bit_cast(float, depth);
-    holders.sample[o] = static_cast<std::uint16_t>((sample & take) | (holders.sample[o] & ~take));
+    holders.sample[(o & take) | (kLosers & ~take)] = sample;
 }
 
-// Offers the kept samples of ring r, flagged in its words, to the depth test in sweep order:
-// each instruction set's own, defined in its kernel file.
+// Offers the kept samples of ring r, flagged in its words, to the depth test in sweep order.
 void plot_kept(const Ring& ring, int r, const std::uint64_t (&kept)[kWords], Frame& frame,
-               Holders& holders);
+               Holders& holders) {
+    const auto ring_name = static_cast<unsigned>(r) << kSegmentBits;
+    for_each_kept(kept, [&](int slot) {
+        plot_sample(ring, slot, static_cast<std::uint16_t>(ring_name | unsigned(slot - kMargin)),
+                    frame, holders);
+    });
+}
 
 // The shading character of the sample: the turned surface normal against the light from
 // (0, -1, -1), times 8, on the ramp.
@@ -236,7 +212,7 @@ void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) 
     Ring rings[2];
     std::uint64_t kept[kWords];
     BeatenFromBefore from_before{};  // the first ring has no ring before it
-    Holders holders{};
+    Holders holders;                 // read only where a sample took the cell
     project_ring(turn, tables, 0, rings[0]);
     for (int r = 0; r < kRings; ++r) {
         const Ring& current = rings[r % 2];

@@ -1,23 +1,48 @@
-namespace torus {
-namespace {
-constexpr int kVectorBytes = 32;  // AVX2
-}  // namespace
-}  // namespace torus
-
-#include "kernel.inl"
-#include "kernel_listed.inl"
-
+// The kernel for AVX2: vectors of 32 bytes, with the processor's own instructions for
+// gathering flags into bits and packing the lanes a mask selects. The intrinsics of
+// <immintrin.h> are always inlined and never emitted on their own (GCC declares them
+// extern gnu_inline, Clang static), so no copy of them compiled here can serve other files.
+#include <immintrin.h>
 #include <cstdint>
 
 namespace torus {
 namespace {
+constexpr int kVectorBytes = 32;
+}  // namespace
+}  // namespace torus
 
-// The sign bits of the lanes, which comparisons set in every lane they find true.
-std::uint32_t lane_bits(Cells flags) {
-    using Floats = float __attribute__((vector_size(32)));
-    return static_cast<std::uint32_t>(
-        __builtin_ia32_movmskps256(__builtin_bit_cast(Floats, flags)));
+#include "kernel_lanes.inl"
+
+namespace torus {
+namespace {
+
+// Half a word, 32 flags, in one register: four vectors' lanes narrowed to bytes by saturating
+// packs (all ones stays all ones), which interleave the vectors' halves; one permutation
+// of the four-byte groups puts them back in slot order for the byte mask.
+std::uint32_t half_word_bits(const IntLanes* vectors) {
+    const auto v0 = __builtin_bit_cast(__m256i, vectors[0]);
+    const auto v1 = __builtin_bit_cast(__m256i, vectors[1]);
+    const auto v2 = __builtin_bit_cast(__m256i, vectors[2]);
+    const auto v3 = __builtin_bit_cast(__m256i, vectors[3]);
+    // Groups of four bytes: v0 low, v1 low, v2 low, v3 low, v0 high, v1 high, v2 high, v3 high.
+    const __m256i bytes =
+        _mm256_packs_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
+    const __m256i in_order =
+        _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(in_order));
 }
+
+std::uint64_t word_bits(const WordFlags& flags) {
+    static_assert(kWordVectors == 8);
+    return half_word_bits(&flags.vector[0]) |
+           static_cast<std::uint64_t>(half_word_bits(&flags.vector[4])) << 32;
+}
+
+// The slots of a ring's kept samples in sweep order, with room past the last for a whole
+// vector written at the end.
+struct KeptList {
+    std::int32_t slot[kSegmentSlots + kMargin];
+};
 
 // For each pattern of eight flags, the lanes that hold a set flag, in order, four bits each.
 struct PackingOrders {
@@ -38,29 +63,49 @@ constexpr PackingOrders packing_orders() {
 }
 constexpr PackingOrders kPackingOrders = packing_orders();
 
-// Eight slots at a time, packed by a permutation looked up from their flags. The
-// permutation reads the low three bits of each lane's index, so each lane takes its own
-// four bits by a shift alone.
+// Lists the slots whose bits are set, eight at a time, packed by a permutation looked up
+// from their flags; returns how many. The permutation reads the low three bits of each
+// lane's index, so each lane takes its own four bits by a shift alone.
 int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
-    using Indices = std::uint32_t __attribute__((vector_size(32)));
-    constexpr Indices kNibbles = {0, 4, 8, 12, 16, 20, 24, 28};
+    const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    IntLanes slots;  // the slots of the lanes at hand
+    for (int lane = 0; lane < kLanes; ++lane) {
+        slots[lane] = kMargin + lane;
+    }
     int count = 0;
-    for (int word = 0; word < kWords; ++word) {
+    for (const std::uint64_t bits : kept) {
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
-            const auto flags = static_cast<std::uint8_t>(kept[word] >> lane);
-            Cells slots;
-            load(slots, &kSlotNumbers.slot[word * kWordBits + lane]);
-            const Indices order = (Indices{} + kPackingOrders.lanes[flags]) >> kNibbles;
-            const Cells packed =
-                __builtin_ia32_permvarsi256(slots, __builtin_bit_cast(Cells, order));
-            __builtin_memcpy(&list.slot[count], &packed, sizeof packed);
+            const auto flags = static_cast<std::uint8_t>(bits >> lane);
+            const __m256i order = _mm256_srlv_epi32(
+                _mm256_set1_epi32(static_cast<int>(kPackingOrders.lanes[flags])), nibbles);
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(&list.slot[count]),
+                _mm256_permutevar8x32_epi32(__builtin_bit_cast(__m256i, slots), order));
             count += __builtin_popcount(flags);
+            slots += kLanes;
         }
     }
     return count;
 }
 
+// The kept slots listed first: the walk over them then ends once per ring rather than once
+// per word of flags, where no processor predicts it well.
+template <class Offer>
+void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer) {
+    KeptList list;
+    const int count = list_kept(kept, list);
+    // Only the first `count` slots of the list are filled.
+    for (int k = 0; k < count; ++k) {  // NOLINT(modernize-loop-convert)
+        offer(list.slot[k]);
+    }
+}
+
 }  // namespace
+}  // namespace torus
+
+#include "kernel.inl"
+
+namespace torus {
 
 void rasterise_avx2(const Turn& turn, const SweepTables& tables, Frame& frame) {
     rasterise_rings(turn, tables, frame);

@@ -1,37 +1,84 @@
+// The kernel for AVX-512: vectors of 64 bytes, whose comparisons give a bit per lane and
+// whose compress packs the lanes a mask selects. The intrinsics of <immintrin.h> are always
+// inlined and never emitted on their own (GCC declares them extern gnu_inline, Clang
+// static), so no copy of them compiled here can serve other files.
+#include <immintrin.h>
+#include <cstdint>
+
 namespace torus {
 namespace {
-constexpr int kVectorBytes = 64;  // AVX-512
+constexpr int kVectorBytes = 64;
 }  // namespace
 }  // namespace torus
 
-#include "kernel.inl"
-#include "kernel_listed.inl"
+#include "kernel_lanes.inl"
 
 namespace torus {
 namespace {
 
-// The sign bits of the lanes, which comparisons set in every lane they find true.
-std::uint32_t lane_bits(Cells flags) {
-    return __builtin_ia32_cvtd2mask512(flags);
+// A word's 64 flags in one register: the four vectors' lanes narrowed to bytes by saturating
+// packs (all ones stays all ones), which interleave the vectors' quarters; one permutation
+// of the four-byte groups puts them back in slot order for the byte mask.
+std::uint64_t word_bits(const WordFlags& flags) {
+    static_assert(kWordVectors == 4);
+    const auto v0 = __builtin_bit_cast(__m512i, flags.vector[0]);
+    const auto v1 = __builtin_bit_cast(__m512i, flags.vector[1]);
+    const auto v2 = __builtin_bit_cast(__m512i, flags.vector[2]);
+    const auto v3 = __builtin_bit_cast(__m512i, flags.vector[3]);
+    // Group 4 q + k holds quarter q of vector k.
+    const __m512i bytes =
+        _mm512_packs_epi16(_mm512_packs_epi32(v0, v1), _mm512_packs_epi32(v2, v3));
+    // Under an all-ones mask: GCC 12's unmasked form warns of an uninitialised value in its
+    // own header.
+    const __m512i in_order = _mm512_maskz_permutexvar_epi32(
+        0xFFFF, _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), bytes);
+    return _mm512_movepi8_mask(in_order);
 }
 
-// Sixteen slots at a time, packed by the processor's compress under a mask of their flags.
+// The slots of a ring's kept samples in sweep order, with room past the last for a whole
+// vector written at the end.
+struct KeptList {
+    std::int32_t slot[kSegmentSlots + kMargin];
+};
+
+// Lists the slots whose bits are set, sixteen at a time, packed by the processor's compress
+// under a mask of their flags; returns how many.
 int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
+    IntLanes slots;  // the slots of the lanes at hand
+    for (int lane = 0; lane < kLanes; ++lane) {
+        slots[lane] = kMargin + lane;
+    }
     int count = 0;
-    for (int word = 0; word < kWords; ++word) {
+    for (const std::uint64_t bits : kept) {
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
-            const auto flags = static_cast<std::uint16_t>(kept[word] >> lane);
-            Cells slots;
-            load(slots, &kSlotNumbers.slot[word * kWordBits + lane]);
-            const Cells packed = __builtin_ia32_compresssi512_mask(slots, Cells{}, flags);
-            __builtin_memcpy(&list.slot[count], &packed, sizeof packed);
+            const auto flags = static_cast<__mmask16>(bits >> lane);
+            _mm512_storeu_si512(&list.slot[count], _mm512_maskz_compress_epi32(
+                                                       flags, __builtin_bit_cast(__m512i, slots)));
             count += __builtin_popcount(flags);
+            slots += kLanes;
         }
     }
     return count;
 }
 
+// The kept slots listed first: the walk over them then ends once per ring rather than once
+// per word of flags, where no processor predicts it well.
+template <class Offer>
+void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer) {
+    KeptList list;
+    const int count = list_kept(kept, list);
+    // Only the first `count` slots of the list are filled.
+    for (int k = 0; k < count; ++k) {  // NOLINT(modernize-loop-convert)
+        offer(list.slot[k]);
+    }
+}
+
 }  // namespace
+}  // namespace torus
+
+#include "kernel.inl"
+
+namespace torus {
 
 void rasterise_avx512(const Turn& turn, const SweepTables& tables, Frame& frame) {
     rasterise_rings(turn, tables, frame);

@@ -1,12 +1,14 @@
+// The kernel every processor runs: the compilers' generic vectors of 16 bytes, SSE2 on
+// x86-64 and the vector unit of every other processor the program is built for.
+#include <cstdint>
+
 namespace torus {
 namespace {
-constexpr int kVectorBytes = 16;  // SSE2 on x86-64, and the 16-byte vectors of other processors
+constexpr int kVectorBytes = 16;
 }  // namespace
 }  // namespace torus
 
-#include "kernel.inl"
-
-#include <cstdint>
+#include "kernel_lanes.inl"
 
 namespace torus {
 namespace {
@@ -32,10 +34,10 @@ std::uint64_t word_bits(const WordFlags& flags) {
     constexpr int kHalfVectors = kHalfWordBits / kLanes;
     std::uint64_t bits = 0;
     for (int half = 0; half < 2; ++half) {
-        Cells gathered = {};
+        IntLanes gathered = {};
         for (int k = 0; k < kHalfVectors; ++k) {
             const int first = kLanes * k;
-            Cells bit;
+            IntLanes bit;
             load(bit, &kHalfWordBitsOf.bit[first]);
             gathered |= flags.vector[kHalfVectors * half + k] & bit;
         }
@@ -47,24 +49,25 @@ std::uint64_t word_bits(const WordFlags& flags) {
     return bits;
 }
 
-// Offers the kept samples of ring r to the depth test in sweep order, walking the set
-// bits of each word of flags.
-void plot_kept(const Ring& ring, int r, const std::uint64_t (&kept)[kWords], Frame& frame,
-               Holders& holders) {
-    const auto ring_name = static_cast<unsigned>(r) << kSegmentBits;
+// The set bits of each word, lowest first.
+template <class Offer>
+void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer) {
     for (int word = 0; word < kWords; ++word) {
         std::uint64_t bits = kept[word];
-        const int first = word * kWordBits;
+        const int first = kMargin + word * kWordBits;
         while (bits != 0) {
-            const int s = first + __builtin_ctzll(bits);
-            plot_sample(ring, kMargin + s, static_cast<std::uint16_t>(ring_name | unsigned(s)),
-                        frame, holders);
+            offer(first + __builtin_ctzll(bits));
             bits &= bits - 1;
         }
     }
 }
 
 }  // namespace
+}  // namespace torus
+
+#include "kernel.inl"
+
+namespace torus {
 
 void rasterise_portable(const Turn& turn, const SweepTables& tables, Frame& frame) {
     rasterise_rings(turn, tables, frame);

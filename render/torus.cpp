@@ -22,20 +22,20 @@ void rasterise_with(float A, float B, const SweepTables& tables, Frame& frame) {
     kernel(Turn{sine(A), cosine(A), cosine(B), sine(B)}, tables, frame);
 }
 
-// The rasteriser for the path, or none when this build has no kernel for it (the build
+// The rasteriser for the set, or none when this build has no kernel for it (the build
 // defines TORUS_KERNEL_* for each kernel it compiled) or this processor cannot run it.
-Rasteriser runnable_rasteriser(Path path) {
-    switch (path) {
-        case Path::portable:
+Rasteriser runnable_rasteriser(InstructionSet set) {
+    switch (set) {
+        case InstructionSet::portable:
             return &rasterise_with<rasterise_portable>;
-        case Path::avx2:
+        case InstructionSet::avx2:
 #ifdef TORUS_KERNEL_AVX2
             if (__builtin_cpu_supports("avx2") != 0) {
                 return &rasterise_with<rasterise_avx2>;
             }
 #endif
             break;
-        case Path::avx512:
+        case InstructionSet::avx512:
 #ifdef TORUS_KERNEL_AVX512
             if (__builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0 &&
                 __builtin_cpu_supports("avx512bw") != 0 &&
@@ -50,23 +50,19 @@ Rasteriser runnable_rasteriser(Path path) {
 
 }  // namespace
 
-char shade(std::int32_t N) {
-    return kRamp[N >= 0 ? N : 0];
-}
-
 void make_tables(SweepTables& tables) {
     float i = 0.0F;
     for (int s = 0; s < kSegmentSlots; ++s) {
         const bool swept = s < kSegments;
         tables.sin_i[s] = swept ? sine(i) : 0.0F;
         tables.cos_i[s] = swept ? cosine(i) : 0.0F;
-        i = next_sweep_value(i, kSegmentStep);
+        i = rounded_sum(i, kSegmentStep);
     }
     float j = 0.0F;
     for (int r = 0; r < kRings; ++r) {
         tables.sin_j[r] = sine(j);
         tables.cos_j[r] = cosine(j);
-        j = next_sweep_value(j, kRingStep);
+        j = rounded_sum(j, kRingStep);
     }
     for (int r = 0; r < kRings; ++r) {
         const float h = tables.cos_j[r] + 2.0F;
@@ -77,21 +73,21 @@ void make_tables(SweepTables& tables) {
     }
 }
 
-bool path_supported(Path path) {
-    return runnable_rasteriser(path) != nullptr;
+bool can_run(InstructionSet set) {
+    return runnable_rasteriser(set) != nullptr;
 }
 
-Path fastest_path() {
-    for (const Path path : {Path::avx512, Path::avx2}) {
-        if (path_supported(path)) {
-            return path;
+InstructionSet widest_instruction_set() {
+    for (const InstructionSet set : {InstructionSet::avx512, InstructionSet::avx2}) {
+        if (can_run(set)) {
+            return set;
         }
     }
-    return Path::portable;
+    return InstructionSet::portable;
 }
 
-Rasteriser rasteriser_for(Path path) {
-    const Rasteriser rasteriser = runnable_rasteriser(path);
+Rasteriser rasteriser_for(InstructionSet set) {
+    const Rasteriser rasteriser = runnable_rasteriser(set);
     return rasteriser != nullptr ? rasteriser : &rasterise_with<rasterise_portable>;
 }
 

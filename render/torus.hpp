@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frame.hpp"
+#include "rounding.hpp"
 
 #include <cstdint>
 
@@ -11,24 +12,15 @@ namespace torus {
 inline constexpr char kRamp[] = ".,-~:;=!*#$@";
 inline constexpr int kRampSize = sizeof kRamp - 1;  // 12
 
-// The shading character for luminance index N (at most 11): the ramp, from "." at 0 and below.
-char shade(std::int32_t N);
-
-// The sweep angles run from 0 while below 6.28, each step added in double and the sum
-// rounded back to binary32.
+// The sweep angles run from 0 while below 6.28, each step added by the rounding rule.
 inline constexpr double kSweepLimit = 6.28;
 inline constexpr double kRingStep = 0.07;     // j, around the tube's cross-section
 inline constexpr double kSegmentStep = 0.02;  // i, around the torus's axis
 
-// The binary32 value that follows v under the sweep rule.
-constexpr float next_sweep_value(float v, double step) {
-    return static_cast<float>(static_cast<double>(v) + step);
-}
-
 // How many values a sweep with this step visits.
 constexpr int sweep_count(double step) {
     int count = 0;
-    for (float v = 0.0F; static_cast<double>(v) < kSweepLimit; v = next_sweep_value(v, step)) {
+    for (float v = 0.0F; static_cast<double>(v) < kSweepLimit; v = rounded_sum(v, step)) {
         ++count;
     }
     return count;
@@ -58,21 +50,21 @@ struct SweepTables {
 // Fills the tables with the sweep angles' sines and cosines, each taken in double and rounded.
 void make_tables(SweepTables& tables);
 
-// Instruction sets the rasteriser can run on; every one draws exactly the same frame.
-enum class Path : std::uint8_t { portable, avx2, avx512 };
+// Instruction sets the rasteriser has a kernel for; every one draws exactly the same frame.
+enum class InstructionSet : std::uint8_t { portable, avx2, avx512 };
 
-// True when this build has a kernel for the path and this processor and its operating
+// True when this build has a kernel for the set and this processor and its operating
 // system can run it.
-bool path_supported(Path path);
+bool can_run(InstructionSet set);
 
-// The widest path this processor can run.
-Path fastest_path();
+// The widest instruction set this processor can run.
+InstructionSet widest_instruction_set();
 
 // Plots every sample of the torus turned by A and B into a cleared frame.
 using Rasteriser = void (*)(float A, float B, const SweepTables& tables, Frame& frame);
 
-// The rasteriser that runs on the given path, or the portable one where the path is not
-// supported.
-Rasteriser rasteriser_for(Path path);
+// The rasteriser for the given instruction set, or the portable one where this processor
+// cannot run that set.
+Rasteriser rasteriser_for(InstructionSet set);
 
 }  // namespace torus

@@ -15,7 +15,7 @@ struct Angles {
 inline Angles angles_of_frame(long frame) {
     Angles angles{0.0F, 0.0F};
     for (long increments = (frame - 1) * kTextLength; increments > 0; --increments) {
-        advance(angles.A, angles.B);
+        add_one_increment(angles.A, angles.B);
     }
     return angles;
 }
@@ -23,7 +23,7 @@ inline Angles angles_of_frame(long frame) {
 // Moves angles on from the start of one frame to the start of the next.
 inline void next_frame(Angles& angles) {
     for (int k = 0; k < kTextLength; ++k) {
-        advance(angles.A, angles.B);
+        add_one_increment(angles.A, angles.B);
     }
 }
 

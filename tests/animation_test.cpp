@@ -86,7 +86,7 @@ TEST(Angles, BIsHalfOfAAfterEveryIncrementUntilAStopsAt1024) {
     long increments = 0;
     for (;;) {
         const float before = A;
-        advance(A, B);
+        add_one_increment(A, B);
         ++increments;
         ASSERT_EQ(B, A * 0.5F) << "after increment " << increments;
         if (A == before) {

@@ -3,7 +3,7 @@
 // 13,100 frames of a run and for random angles across the whole range the run covers.
 #include "angles.hpp"
 #include "frame.hpp"
-#include "literal_rasteriser.hpp"
+#include "reference.hpp"
 #include "torus.hpp"
 
 #include <gtest/gtest.h>
@@ -20,48 +20,50 @@ constexpr long kFramesPerChunk = 500;
 constexpr long kRunFrames = 13100;
 constexpr long kRandomPairs = 5000;
 
-std::vector<Path> supported_paths() {
-    std::vector<Path> paths;
-    for (const Path path : {Path::portable, Path::avx2, Path::avx512}) {
-        if (path_supported(path)) {
-            paths.push_back(path);
+std::vector<InstructionSet> supported_sets() {
+    std::vector<InstructionSet> sets;
+    for (const InstructionSet set :
+         {InstructionSet::portable, InstructionSet::avx2, InstructionSet::avx512}) {
+        if (can_run(set)) {
+            sets.push_back(set);
         }
     }
-    return paths;
+    return sets;
 }
 
 class Differential : public testing::TestWithParam<long> {
   protected:
     void SetUp() override {
         make_tables(tables_);
-        paths_ = supported_paths();
-        RecordProperty("paths", static_cast<int>(paths_.size()));
+        sets_ = supported_sets();
+        RecordProperty("instruction_sets", static_cast<int>(sets_.size()));
     }
 
     // Draws with both and fails on the first byte of difference, naming the angles.
     void expect_same_frame(float A, float B) {
         Frame expected;
         clear(expected);
-        test::rasterise_literally(A, B, expected);
-        for (const Path path : paths_) {
+        rasterise_reference(A, B, expected);
+        for (const InstructionSet set : sets_) {
             Frame actual;
             clear(actual);
-            rasteriser_for(path)(A, B, tables_, actual);
+            rasteriser_for(set)(A, B, tables_, actual);
             // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
             // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
             ASSERT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0)
-                << "path " << static_cast<int>(path) << " differs at A = " << A << ", B = " << B;
+                << "instruction set " << static_cast<int>(set) << " differs at A = " << A
+                << ", B = " << B;
         }
     }
 
     SweepTables tables_;
-    std::vector<Path> paths_;
+    std::vector<InstructionSet> sets_;
 };
 
 class RunFrames : public Differential {};
 class RandomAngles : public Differential {};
 
-TEST_P(RunFrames, MatchTheLiteralRasteriser) {
+TEST_P(RunFrames, MatchTheReference) {
     const long first = GetParam();
     test::Angles angles = test::angles_of_frame(first);
     for (long frame = first; frame < first + kFramesPerChunk && frame <= kRunFrames; ++frame) {
@@ -70,7 +72,7 @@ TEST_P(RunFrames, MatchTheLiteralRasteriser) {
     }
 }
 
-TEST_P(RandomAngles, MatchTheLiteralRasteriser) {
+TEST_P(RandomAngles, MatchTheReference) {
     std::mt19937 generator(static_cast<std::uint32_t>(GetParam()));
     std::uniform_real_distribution<float> angle(0.0F, 1024.0F);
     for (long pair = 0; pair < kFramesPerChunk; ++pair) {

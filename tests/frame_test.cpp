@@ -1,4 +1,5 @@
 #include "frame.hpp"
+#include "reference.hpp"
 
 #include <gtest/gtest.h>
 

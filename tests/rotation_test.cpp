@@ -19,7 +19,7 @@ float one_at_a_time(float angle, double step, int count) {
 
 void expect_same(float start, double step, int count) {
     const float expected = one_at_a_time(start, step, count);
-    const float actual = advanced(start, step, count);
+    const float actual = angle_after_increments(start, step, count);
     ASSERT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(expected))
         << "from " << start << " by " << count << " steps of " << step;
 }
@@ -31,9 +31,9 @@ TEST(Rotation, EveryFrameOfTheRunUntilTheAnglesRest) {
         float A_stepwise = A;
         float B_stepwise = B;
         for (int k = 0; k < 1761; ++k) {
-            advance(A_stepwise, B_stepwise);
+            add_one_increment(A_stepwise, B_stepwise);
         }
-        advance_by(A, B, 1761);
+        add_increments(A, B, 1761);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(A), std::bit_cast<std::uint32_t>(A_stepwise))
             << frame;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(B), std::bit_cast<std::uint32_t>(B_stepwise))

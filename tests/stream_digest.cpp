@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     torus::Animation animation;
     torus::prepare(animation);
     if (argc > 2) {
-        const auto path = static_cast<torus::Path>(std::strtoul(argv[2], nullptr, 10));
-        if (!torus::path_supported(path)) {
+        const auto path = static_cast<torus::InstructionSet>(std::strtoul(argv[2], nullptr, 10));
+        if (!torus::can_run(path)) {
             std::printf("this processor cannot run path %s\n", argv[2]);
             return 1;
         }

@@ -2,7 +2,7 @@
 #include "angles.hpp"
 #include "first_frame.hpp"
 #include "frame.hpp"
-#include "literal_rasteriser.hpp"
+#include "reference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +38,19 @@ void expect_first_frame(const Frame& frame, const std::string& rasteriser) {
 TEST(FirstFrame, EveryRasteriserDrawsTheReferencePicture) {
     Frame frame;
     clear(frame);
-    test::rasterise_literally(0.0F, 0.0F, frame);
-    expect_first_frame(frame, "literal");
+    rasterise_reference(0.0F, 0.0F, frame);
+    expect_first_frame(frame, "reference");
 
     SweepTables tables;
     make_tables(tables);
-    for (const Path path : {Path::portable, Path::avx2, Path::avx512}) {
-        if (!path_supported(path)) {
+    for (const InstructionSet set :
+         {InstructionSet::portable, InstructionSet::avx2, InstructionSet::avx512}) {
+        if (!can_run(set)) {
             continue;
         }
         clear(frame);
-        rasteriser_for(path)(0.0F, 0.0F, tables, frame);
-        expect_first_frame(frame, "path " + std::to_string(static_cast<int>(path)));
+        rasteriser_for(set)(0.0F, 0.0F, tables, frame);
+        expect_first_frame(frame, "instruction set " + std::to_string(static_cast<int>(set)));
     }
 }
 
@@ -67,9 +68,9 @@ struct Tally {
 Tally tally_frame(float A, float B) {
     Tally tally;
     clear(tally.frame);
-    test::sweep_literally(
+    sweep_reference(
         A, B,
-        [](void* context, const test::Sample& s) {
+        [](void* context, const Sample& s) {
             Tally& t = *static_cast<Tally*>(context);
             ++t.samples;
             t.min_x = std::min(t.min_x, s.x);
@@ -119,12 +120,12 @@ TEST(Sweep, VisitsNinetyRingsOf315Segments) {
     EXPECT_EQ(kSegments, 315);
     float j = 0.0F;
     for (int r = 1; r < kRings; ++r) {
-        j = next_sweep_value(j, kRingStep);
+        j = rounded_sum(j, kRingStep);
     }
     EXPECT_EQ(std::bit_cast<std::uint32_t>(j), 0x40C75C32U);  // 6.230004, the last j
     float i = 0.0F;
     for (int s = 1; s < kSegments; ++s) {
-        i = next_sweep_value(i, kSegmentStep);
+        i = rounded_sum(i, kSegmentStep);
     }
     EXPECT_EQ(std::bit_cast<std::uint32_t>(i), 0x40C8F5B8U);  // 6.279995, just under 6.28
 }

@@ -1,16 +1,33 @@
-#include "literal_rasteriser.hpp"
+#include "reference.hpp"
 
+#include "rounding.hpp"
 #include "torus.hpp"
 
 #include <cmath>
 
-namespace torus::test {
+namespace torus {
 
-void sweep_literally(float A, float B, SampleVisitor visit, void* context) {
-    for (float j = 0.0F; static_cast<double>(j) < 6.28;
-         j = static_cast<float>(static_cast<double>(j) + 0.07)) {
-        for (float i = 0.0F; static_cast<double>(i) < 6.28;
-             i = static_cast<float>(static_cast<double>(i) + 0.02)) {
+void plot(Frame& frame, std::int32_t x, std::int32_t y, float D, char character) {
+    // Row and column first, so an index that happens to land inside the grid
+    // (x = 0, y = 5, or x = 85, y = 3) is never read.
+    if (!(y <= kRows - 1) || !(y > 0) || !(x > 0) || !(x <= kColumns - 1)) {
+        return;
+    }
+    const std::int32_t o = x + kColumns * y;
+    if (!(D > frame.z[o])) {  // strict: an equal depth keeps the earlier sample
+        return;
+    }
+    frame.z[o] = D;
+    frame.b[o] = character;
+}
+
+char shade(std::int32_t N) {
+    return kRamp[N >= 0 ? N : 0];
+}
+
+void sweep_reference(float A, float B, SampleVisitor visit, void* context) {
+    for (float j = 0.0F; static_cast<double>(j) < 6.28; j = rounded_sum(j, 0.07)) {
+        for (float i = 0.0F; static_cast<double>(i) < 6.28; i = rounded_sum(i, 0.02)) {
             const auto c = static_cast<float>(std::sin(static_cast<double>(i)));
             const auto d = static_cast<float>(std::cos(static_cast<double>(j)));
             const auto e = static_cast<float>(std::sin(static_cast<double>(A)));
@@ -49,8 +66,8 @@ void sweep_literally(float A, float B, SampleVisitor visit, void* context) {
     }
 }
 
-void rasterise_literally(float A, float B, Frame& frame) {
-    sweep_literally(
+void rasterise_reference(float A, float B, Frame& frame) {
+    sweep_reference(
         A, B,
         [](void* target, const Sample& s) {
             plot(*static_cast<Frame*>(target), s.x, s.y, s.D, shade(s.N));
@@ -58,4 +75,4 @@ void rasterise_literally(float A, float B, Frame& frame) {
         &frame);
 }
 
-}  // namespace torus::test
+}  // namespace torus
