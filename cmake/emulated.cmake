@@ -3,8 +3,8 @@
 # TORUS_EMULATED_TARGETS whose compiler and emulator are here, this sets
 # TORUS_EMULATED_<name>_DIR (its build) and TORUS_EMULATED_<name>_RUN (the emulator command
 # that runs its programs).
-# armel, which has no hardware floating point, takes minutes for the stream under qemu-arm
-# and is left out unless named here.
+# armel, whose floating point is done in software, takes some nine minutes of processor time
+# for the stream under qemu-arm, and is left out unless named here.
 set(TORUS_EMULATED_TARGETS arm64 s390x riscv64 i686 ppc64el armhf CACHE STRING
   "Linux processors whose builds the tests run under qemu-user (also: armel)")
 set(TORUS_EMULATED_FULL_UNIT_TESTS arm64 CACHE STRING
