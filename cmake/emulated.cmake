@@ -3,8 +3,10 @@
 # TORUS_EMULATED_TARGETS whose compiler and emulator are here, this sets
 # TORUS_EMULATED_<name>_DIR (its build) and TORUS_EMULATED_<name>_RUN (the emulator command
 # that runs its programs).
-set(TORUS_EMULATED_TARGETS arm64 s390x riscv64 i686 CACHE STRING
-  "Linux processors whose builds the tests run under qemu-user")
+# armel, whose floating point is done in software, takes some nine minutes of processor time
+# for the stream under qemu-arm, and is left out unless named here.
+set(TORUS_EMULATED_TARGETS arm64 s390x riscv64 i686 ppc64el armhf CACHE STRING
+  "Linux processors whose builds the tests run under qemu-user (also: armel)")
 set(TORUS_EMULATED_FULL_UNIT_TESTS arm64 CACHE STRING
   "Processors that run every unit test under qemu-user, not only the quick ones")
 
@@ -13,6 +15,9 @@ set(torus_emulated_arm64 aarch64-linux-gnu qemu-aarch64)
 set(torus_emulated_s390x s390x-linux-gnu qemu-s390x)
 set(torus_emulated_riscv64 riscv64-linux-gnu qemu-riscv64)
 set(torus_emulated_i686 i686-linux-gnu qemu-i386)
+set(torus_emulated_ppc64el powerpc64le-linux-gnu qemu-ppc64le)
+set(torus_emulated_armhf arm-linux-gnueabihf qemu-arm)
+set(torus_emulated_armel arm-linux-gnueabi qemu-arm)
 
 foreach(arch IN LISTS TORUS_EMULATED_TARGETS)
   list(GET torus_emulated_${arch} 0 triplet)
