@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 namespace torus {
@@ -26,8 +27,10 @@ test::ChildOptions torus_with(test::Output output, const char* preload = nullptr
     options.output = output;
     if (preload != nullptr) {
         // A sanitizer's runtime wants to be loaded first; the preloads do without it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
         options.environment = {std::string("LD_PRELOAD=") + preload,
-                               "ASAN_OPTIONS=verify_asan_link_order=0"};
+                               std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                   ":verify_asan_link_order=0"};
     }
     return options;
 }
