@@ -24,6 +24,7 @@ struct Channels {
     int err[2] = {-1, -1};
 };
 
+// Closes whichever ends are open.
 void close_all(Channels& channels) {
     for (int* fd : {&channels.out[0], &channels.out[1], &channels.err[0], &channels.err[1]}) {
         if (*fd >= 0) {
