@@ -2,68 +2,172 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 namespace torus::test {
 
-Child start(const ChildOptions& options) {
+namespace {
+
+// The read and write ends of the child's standard output and error, as far as they are made.
+struct Channels {
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
-    if (options.output == Output::pipe && pipe2(out, O_CLOEXEC) != 0) {
-        return {};
+};
+
+// Closes whichever ends are open.
+void close_all(Channels& channels) {
+    for (int* fd : {&channels.out[0], &channels.out[1], &channels.err[0], &channels.err[1]}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
     }
-    if (options.output == Output::records &&
-        socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, out) != 0) {
-        return {};
+}
+
+// A child that was not started, with the step that failed and errno's account of why.
+Child not_started(const char* step, Channels& channels) {
+    Child child;
+    child.failure = std::string(step) + ": " + std::strerror(errno);
+    close_all(channels);
+    return child;
+}
+
+// Makes the child's output and error channels; false, with errno set, when one cannot be.
+bool make_channels(Output output, Channels& channels, const char*& step) {
+    step = "pipe for standard error";
+    if (pipe2(channels.err, O_CLOEXEC) != 0) {
+        return false;
     }
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        return {};
+    switch (output) {
+        case Output::pipe:
+            step = "pipe for standard output";
+            return pipe2(channels.out, O_CLOEXEC) == 0;
+        case Output::records:
+            step = "socket for standard output";
+            return socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channels.out) == 0;
+        case Output::terminal: {
+            step = "pseudo-terminal";
+            winsize size{24, 80, 0, 0};
+            return openpty(&channels.out[0], &channels.out[1], nullptr, nullptr, &size) == 0 &&
+                   fcntl(channels.out[0], F_SETFD, FD_CLOEXEC) == 0 &&
+                   fcntl(channels.out[1], F_SETFD, FD_CLOEXEC) == 0;
+        }
+        case Output::dev_full:
+        case Output::closed:
+            return true;
     }
+    return true;
+}
+
+// In the child: tells the test through its standard error pipe which step failed, and ends.
+[[noreturn]] void child_fails(int err, const char* step) {
+    const std::string reason = std::string(step) + ": " + std::strerror(errno) + "\n";
+    (void)!write(err, reason.data(), reason.size());
+    _exit(127);
+}
+
+// In the child: a session of its own, the standard streams put in place, then the program.
+[[noreturn]] void become_program(const ChildOptions& options, const Channels& channels,
+                                 char* const* argv) {
+    const int err = channels.err[1];
+    for (const std::string& variable : options.environment) {
+        putenv(const_cast<char*>(variable.c_str()));
+    }
+    if (options.output == Output::terminal) {
+        // A new session whose controlling terminal is the pseudo-terminal, on all three streams.
+        if (login_tty(channels.out[1]) != 0) {
+            child_fails(err, "login_tty");
+        }
+    } else {
+        if (setsid() < 0) {
+            child_fails(err, "setsid");
+        }
+        const int null_in = open("/dev/null", O_RDONLY);
+        if (null_in < 0 || dup2(null_in, STDIN_FILENO) < 0) {
+            child_fails(err, "/dev/null as standard input");
+        }
+    }
+    switch (options.output) {
+        case Output::pipe:
+        case Output::records:
+            if (dup2(channels.out[1], STDOUT_FILENO) < 0) {
+                child_fails(err, "standard output");
+            }
+            break;
+        case Output::dev_full: {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0 || dup2(full, STDOUT_FILENO) < 0) {
+                child_fails(err, "/dev/full as standard output");
+            }
+            break;
+        }
+        case Output::closed:
+            close(STDOUT_FILENO);
+            break;
+        case Output::terminal:
+            break;
+    }
+    if (dup2(err, STDERR_FILENO) < 0) {
+        child_fails(err, "standard error");
+    }
+    // The program keeps the signal dispositions it is given; give it the defaults.
+    for (const int number : {SIGPIPE, SIGINT, SIGTERM}) {
+        signal(number, SIG_DFL);
+    }
+    execv(argv[0], argv);
+    child_fails(STDERR_FILENO, argv[0]);
+}
+
+// Waits for the child (without blocking unless asked) and keeps its status and processor
+// time once it has ended.
+void reap(Child& child, int options) {
+    rusage usage{};
+    if (wait4(child.pid, &child.status, options, &usage) == child.pid) {
+        child.ended = true;
+        const auto microseconds = [](const timeval& t) {
+            return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+        };
+        child.processor = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
+    }
+}
+
+}  // namespace
+
+Child start(const ChildOptions& options) {
     std::vector<char*> argv;
     for (const std::string& arg : options.argv) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
 
+    Channels channels;
+    const char* step = "";
+    if (!make_channels(options.output, channels, step)) {
+        return not_started(step, channels);
+    }
     const pid_t pid = fork();
+    if (pid < 0) {
+        return not_started("fork", channels);
+    }
     if (pid == 0) {
-        for (const std::string& variable : options.environment) {
-            putenv(const_cast<char*>(variable.c_str()));
-        }
-        if (options.new_session) {
-            setsid();
-        }
-        const int null_in = open("/dev/null", O_RDONLY);
-        dup2(null_in, STDIN_FILENO);
-        switch (options.output) {
-            case Output::pipe:
-            case Output::records:
-                dup2(out[1], STDOUT_FILENO);
-                break;
-            case Output::dev_full:
-                dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
-                break;
-            case Output::closed:
-                close(STDOUT_FILENO);
-                break;
-        }
-        dup2(err[1], STDERR_FILENO);
-        // The program keeps the signal dispositions it is given; give it the defaults.
-        for (const int number : {SIGPIPE, SIGINT, SIGTERM}) {
-            signal(number, SIG_DFL);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
+        become_program(options, channels, argv.data());
     }
-    if (out[1] >= 0) {
-        close(out[1]);
-    }
-    close(err[1]);
-    return {pid, out[0], err[0]};
+    Child child;
+    child.pid = pid;
+    std::swap(child.out, channels.out[0]);
+    std::swap(child.err, channels.err[0]);
+    close_all(channels);
+    return child;
 }
 
 namespace {
@@ -74,7 +178,7 @@ bool read_once_before(int fd, std::chrono::steady_clock::time_point deadline, st
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd p{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+    if (fd < 0 || left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
         return false;
     }
     char buffer[65536];
@@ -84,6 +188,21 @@ bool read_once_before(int fd, std::chrono::steady_clock::time_point deadline, st
     }
     into.append(buffer, static_cast<std::size_t>(got));
     return true;
+}
+
+// What fd holds already, waiting for nothing more: once the writer has ended, all it wrote.
+std::string drain(int fd) {
+    std::string data;
+    pollfd p{fd, POLLIN, 0};
+    char buffer[65536];
+    while (fd >= 0 && poll(&p, 1, 0) > 0) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+    return data;
 }
 
 }  // namespace
@@ -114,18 +233,29 @@ std::vector<std::string> read_records(int fd, std::size_t count, std::chrono::mi
 }
 
 bool running(Child& child) {
-    if (!child.ended && waitpid(child.pid, &child.status, WNOHANG) == child.pid) {
-        child.ended = true;
+    if (child.pid > 0 && !child.ended) {
+        reap(child, WNOHANG);
     }
-    return !child.ended;
+    return child.pid > 0 && !child.ended;
+}
+
+bool ends_within(Child& child, std::chrono::milliseconds span) {
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    while (running(child)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return child.ended;
 }
 
 int stop(Child& child, int signal) {
-    if (!child.ended) {
+    if (child.pid > 0 && !child.ended) {
         kill(child.pid, signal);
-        waitpid(child.pid, &child.status, 0);
-        child.ended = true;
+        reap(child, 0);
     }
+    child.errors += drain(child.err);
     for (int* fd : {&child.out, &child.err}) {
         if (*fd >= 0) {
             close(*fd);

@@ -10,25 +10,31 @@
 namespace torus::test {
 
 // Where the child's standard output goes. `records` is a socket that keeps every write
-// apart: each read of its other end returns exactly one write.
-enum class Output { pipe, records, dev_full, closed };
+// apart: each read of its other end returns exactly one write. `terminal` is a pseudo-terminal
+// of 80 x 24 that becomes the child's controlling terminal, its standard input and output.
+enum class Output { pipe, records, terminal, dev_full, closed };
 
 struct ChildOptions {
     std::vector<std::string> argv;
     Output output = Output::pipe;
-    bool new_session = false;              // setsid: no controlling terminal
     std::vector<std::string> environment;  // NAME=value, added to the test's own
 };
 
+// A child runs in a session of its own: it has no controlling terminal, and so can reach no
+// terminal of whoever runs the tests, unless its output is a pseudo-terminal of the test's.
 struct Child {
-    pid_t pid = -1;
-    int out = -1;  // read end of its standard output, when that is a pipe or a socket
+    pid_t pid = -1;       // above zero once started; nothing is ever sent to any other
+    std::string failure;  // why it could not be started, or empty
+    int out = -1;  // read end of its standard output, when that is a pipe, socket or terminal
     int err = -1;  // read end of its standard error
     bool ended = false;
-    int status = 0;  // wait status, once ended
+    int status = 0;                          // wait status, once ended
+    std::chrono::microseconds processor{0};  // user and system time it used, once ended
+    std::string errors;  // what it wrote to standard error and no one read, once stopped
 };
 
-// Starts the child with standard input from /dev/null.
+// Starts the child with standard input from /dev/null (or the terminal); a child that cannot
+// be started has `failure` set, and no pid.
 Child start(const ChildOptions& options);
 
 // Everything readable from fd until the span runs out or the writer goes away.
@@ -45,7 +51,11 @@ std::vector<std::string> read_records(int fd, std::size_t count, std::chrono::mi
 // Whether the child is still running; once it has ended, its status is kept.
 bool running(Child& child);
 
-// Sends the signal, waits for the child and closes its pipes; returns the wait status.
+// Waits up to the span for the child to end by itself; true if it has.
+bool ends_within(Child& child, std::chrono::milliseconds span);
+
+// Sends the signal if the child still runs, waits for it, keeps what is left of its standard
+// error and closes its pipes; returns the wait status.
 int stop(Child& child, int signal);
 
 }  // namespace torus::test

@@ -27,23 +27,21 @@ TEST(Emulated, FirstFramesMatchThisBuild) {
     for (std::string word; std::getline(words, word, '|');) {
         options.argv.push_back(word);
     }
-    options.new_session = true;  // no controlling terminal, so nothing but the stream
     test::Child child = test::start(options);
-    ASSERT_GT(child.pid, 0);
+    ASSERT_EQ(child.failure, "");
     // Three frames take three seconds of pauses; an emulated processor on a busy machine
     // can take as long again to draw them.
     constexpr std::size_t kThreeFrames = kStreamStart + 3 * kFrameOutput;
     const std::string stream = test::read_until(
         child.out, [](const std::string& data) { return data.size() >= kThreeFrames; },
         std::chrono::seconds(60));
-    const std::string errors = test::read_for(child.err, std::chrono::milliseconds(10));
     test::stop(child, SIGKILL);
 
     ASSERT_GE(stream.size(), kThreeFrames) << "fewer than three whole frames";
     const int frames = static_cast<int>((stream.size() - kStreamStart) / kFrameOutput);
     const std::string expected = test::stream_of(frames);
     EXPECT_EQ(stream.substr(0, expected.size()), expected) << frames << " frames compared";
-    EXPECT_EQ(errors, "");
+    EXPECT_EQ(child.errors, "");
     RecordProperty("frames_compared", frames);
 }
 

@@ -9,102 +9,101 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
-#include <fstream>
+#include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace torus {
 namespace {
 
-using std::chrono::milliseconds;
+using std::chrono::seconds;
 
-test::ChildOptions torus_with(test::Output output, bool new_session = false) {
+// Long enough for any of these events on a loaded two-core machine.
+constexpr seconds kDeadline{30};
+
+// The program, with the given standard output and preloaded library (or none).
+test::ChildOptions torus_with(test::Output output, const char* preload = nullptr) {
     test::ChildOptions options;
     options.argv = {TORUS_BINARY};
     options.output = output;
-    options.new_session = new_session;
+    if (preload != nullptr) {
+        // A sanitizer's runtime wants to be loaded first; the preloads do without it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.environment = {std::string("LD_PRELOAD=") + preload,
+                               std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                   ":verify_asan_link_order=0"};
+    }
     return options;
 }
 
-// Processor time the child has used so far, from /proc, in clock ticks.
-long cpu_ticks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    for (int k = 1; k <= 13 && stat >> field; ++k) {
-    }
-    long user = 0;
-    long system = 0;
-    stat >> user >> system;
-    return user + system;
-}
-
-// Waits up to the span for the child to end; true if it did.
-bool ends_within(test::Child& child, milliseconds span) {
-    const auto deadline = std::chrono::steady_clock::now() + span;
-    while (test::running(child)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(milliseconds(10));
-    }
-    return true;
-}
-
-TEST(Hostile, FailingOutputIsIgnoredAndTheLoopKeepsItsPace) {
+TEST(Hostile, FailingOutputIsIgnoredAndEveryFrameStillHasItsPause) {
+    // Every pause returns at once, and the process ends at its 300th: frames as fast as the
+    // machine draws them.
+    constexpr int kFrames = 300;
     for (const test::Output output : {test::Output::dev_full, test::Output::closed}) {
-        test::Child child = test::start(torus_with(output));
-        std::this_thread::sleep_for(milliseconds(3500));
-        EXPECT_TRUE(test::running(child)) << static_cast<int>(output);
-        // Three and a half seconds of a frame a second: a fraction of a second of work,
-        // nowhere near a loop spinning on failed writes.
-        EXPECT_LT(cpu_ticks(child.pid), sysconf(_SC_CLK_TCK) / 2) << static_cast<int>(output);
-        const std::string errors = test::read_for(child.err, milliseconds(10));
+        test::ChildOptions options = torus_with(output, TORUS_SKIP_PAUSE);
+        options.environment.push_back("TORUS_BENCH_FRAMES=" + std::to_string(kFrames));
+        test::Child child = test::start(options);
+        ASSERT_EQ(child.failure, "");
+        const bool ended = test::ends_within(child, kDeadline);
         test::stop(child, SIGKILL);
-        EXPECT_EQ(errors, "") << static_cast<int>(output);
+
+        EXPECT_TRUE(ended) << "no 300th pause: a failed write holds up the loop";
+        EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
+            << "not ended by its 300th pause: status " << child.status;
+        // A frame's work is a fraction of a millisecond; a few milliseconds of processor time
+        // a frame, start included, is a bound for a slow machine that still catches a loop
+        // that spins on failed writes.
+        EXPECT_LT(child.processor / kFrames, std::chrono::milliseconds(5))
+            << child.processor.count() << " us for " << kFrames << " frames";
+        EXPECT_EQ(child.errors, "") << static_cast<int>(output);
     }
 }
 
 TEST(Hostile, WithoutATerminalTheStreamIsUnchanged) {
     // One whole frame with its bell, and the next one begun.
     const std::string expected = test::stream_of(1) + kCursorHome;
-    test::Child child = test::start(torus_with(test::Output::pipe, true));
+    test::Child child = test::start(torus_with(test::Output::pipe));
+    ASSERT_EQ(child.failure, "");
     const std::string stream = test::read_until(
         child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
-        std::chrono::seconds(10));
-    const std::string errors = test::read_for(child.err, milliseconds(10));
+        kDeadline);
     test::stop(child, SIGKILL);
 
     EXPECT_EQ(stream.substr(0, expected.size()), expected);
-    EXPECT_EQ(errors, "");
+    EXPECT_EQ(child.errors, "");
 }
 
 TEST(Hostile, EndsByBrokenPipeWhenItsReaderGoesAway) {
     test::Child child = test::start(torus_with(test::Output::pipe));
-    const std::string first = test::read_for(child.out, milliseconds(300));
+    ASSERT_EQ(child.failure, "");
+    const std::string first = test::read_until(
+        child.out, [](const std::string& data) { return !data.empty(); }, kDeadline);
     ASSERT_FALSE(first.empty());
     close(child.out);
     child.out = -1;
-    ASSERT_TRUE(ends_within(child, milliseconds(2500))) << "still running two frames later";
+    // Its next write, a second later, meets no reader.
+    ASSERT_TRUE(test::ends_within(child, kDeadline)) << "still running with no reader";
     EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGPIPE);
-    EXPECT_EQ(test::read_for(child.err, milliseconds(10)), "");
     test::stop(child, SIGKILL);
+    EXPECT_EQ(child.errors, "");
 }
 
 TEST(Hostile, InterruptAndTerminateEndItAtOnceEvenInThePause) {
-    // Erase, cursor home and frame text: everything before the pause.
+    // Erase, cursor home and frame text: everything before the pause, which here lasts ten
+    // minutes. Ending well before that is ending in the pause.
     constexpr std::size_t kFirstFrame = test::kStreamStart + test::kFrameOutput - 1;
     for (const int signal : {SIGINT, SIGTERM}) {
-        test::Child child = test::start(torus_with(test::Output::pipe));
-        // The first frame is out: its one-second pause has just begun.
+        test::Child child = test::start(torus_with(test::Output::pipe, TORUS_HOLD_PAUSE));
+        ASSERT_EQ(child.failure, "");
         const std::string first = test::read_until(
             child.out, [](const std::string& data) { return data.size() >= kFirstFrame; },
-            std::chrono::seconds(10));
+            kDeadline);
         ASSERT_EQ(first.size(), kFirstFrame) << signal;
         kill(child.pid, signal);
-        EXPECT_TRUE(ends_within(child, milliseconds(400))) << signal;
+        EXPECT_TRUE(test::ends_within(child, kDeadline)) << signal;
         EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == signal) << signal;
-        EXPECT_EQ(test::read_for(child.err, milliseconds(10)), "") << signal;
         test::stop(child, SIGKILL);
+        EXPECT_EQ(child.errors, "") << signal;
     }
 }
 

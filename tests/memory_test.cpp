@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 // Every allocation of the process passes through here, the C library's and C++'s alike.
@@ -58,8 +60,10 @@ TEST(Memory, NoAllocationAfterTheFirstFrameAndFlatResidentMemory) {
     // The frames go to /dev/null; the test's report comes back to standard output after.
     std::fflush(stdout);
     const int report = dup(STDOUT_FILENO);
+    ASSERT_GE(report, 0) << std::strerror(errno);
     const int discard = open("/dev/null", O_WRONLY);
-    dup2(discard, STDOUT_FILENO);
+    ASSERT_GE(discard, 0) << std::strerror(errno);
+    ASSERT_EQ(dup2(discard, STDOUT_FILENO), STDOUT_FILENO) << std::strerror(errno);
     UnpausedTerminal console;
     Animation animation;
     prepare(animation);
@@ -80,9 +84,10 @@ TEST(Memory, NoAllocationAfterTheFirstFrameAndFlatResidentMemory) {
     allocated += allocations.load();
     const long resident_at_13000 = resident_pages();
     std::fflush(stdout);
-    dup2(report, STDOUT_FILENO);
+    const bool restored = dup2(report, STDOUT_FILENO) == STDOUT_FILENO;
     close(report);
     close(discard);
+    ASSERT_TRUE(restored) << "standard output not given back: " << std::strerror(errno);
 
     const long probe = allocations.load();
     int* volatile block = new int(1);  // volatile: an allocation the compiler may not elide

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cctype>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -38,7 +39,8 @@ class TmuxScreen : public testing::Test {
         test::ChildOptions options;
         options.argv = std::move(command);
         test::Child child = test::start(options);
-        std::string out = test::read_for(child.out, std::chrono::seconds(10));
+        EXPECT_EQ(child.failure, "");
+        std::string out = test::read_for(child.out, std::chrono::seconds(30));
         test::stop(child, SIGKILL);
         return out;
     }
@@ -77,20 +79,87 @@ std::vector<std::vector<std::string>> first_frames(int count) {
     return frames;
 }
 
+// A cell's colours by their SGR numbers: 39 and 49 are the defaults, 30 to 37 and 90 to 97
+// the sixteen text colours, 40 to 47 and 100 to 107 the backgrounds; -1 one of any other.
+struct Colours {
+    int text = 39;
+    int background = 49;
+    bool operator==(const Colours&) const = default;
+};
+
+// The colour an extended SGR colour (38 or 48, then 5 and an index) names among the sixteen,
+// and the parameters it takes; an extended colour outside them, or given as red, green and
+// blue, is -1.
+int extended_colour(const std::vector<int>& parameters, std::size_t& k, int base) {
+    if (k + 2 < parameters.size() && parameters[k + 1] == 5) {
+        const int index = parameters[k + 2];
+        k += 2;
+        return index < 8 ? base + index : index < 16 ? base + 60 + index - 8 : -1;
+    }
+    k += 4;  // 2; red; green; blue
+    return -1;
+}
+
+// The colours once one SGR sequence's parameters are applied to them, left to right.
+Colours after_sgr(Colours colours, const std::vector<int>& parameters) {
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+        const int p = parameters[k];
+        if (p == 0) {
+            colours = {};
+        } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39) {
+            colours.text = p;
+        } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107) || p == 49) {
+            colours.background = p;
+        } else if (p == 38) {
+            colours.text = extended_colour(parameters, k, 30);
+        } else if (p == 48) {
+            colours.background = extended_colour(parameters, k, 40);
+        }
+    }
+    return colours;
+}
+
+// The colours of every cell that a capture with escape sequences shows, line by line, as a
+// terminal that replays it would draw them: SGR state runs on across lines, and only SGR
+// sequences (ending in 'm') change it.
+std::vector<std::vector<Colours>> cell_colours(const std::string& capture) {
+    std::vector<std::vector<Colours>> lines(1);
+    Colours colours;
+    for (std::size_t k = 0; k < capture.size(); ++k) {
+        if (capture[k] == '\n') {
+            lines.emplace_back();
+        } else if (capture[k] == '\x1b' && k + 1 < capture.size() && capture[k + 1] == '[') {
+            std::vector<int> parameters(1, 0);
+            for (k += 2; k < capture.size() && (std::isdigit(capture[k]) || capture[k] == ';');
+                 ++k) {
+                if (capture[k] == ';') {
+                    parameters.push_back(0);
+                } else {
+                    parameters.back() = parameters.back() * 10 + (capture[k] - '0');
+                }
+            }
+            if (k < capture.size() && capture[k] == 'm') {
+                colours = after_sgr(colours, parameters);
+            }
+        } else {
+            lines.back().push_back(colours);
+        }
+    }
+    return lines;
+}
+
 TEST_F(TmuxScreen, ShowsAFrameInLightGreenOnBlackAndRingsTheBell) {
     run_tmux({"new-session", "-d", "-s", "torus", "-x", "80", "-y", "24", TORUS_BINARY});
     const std::vector<std::vector<std::string>> frames = first_frames(15);
 
-    // After two and a half seconds the first frame and its bell are out; a busy machine
-    // gets a few seconds more.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Looks at the screen until one of the first frames is on it and the bell has rung, as
+    // long as a loaded machine may take.
     std::vector<std::string> screen;
     std::string bell;
     bool matched = false;
-    for (int look = 0; look < 30 && !(matched && bell == "1\n"); ++look) {
-        if (look > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(matched && bell == "1\n") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         screen = lines_of(tmux({"capture-pane", "-p", "-t", "torus"}));
         bell = tmux({"display-message", "-p", "-t", "torus", "#{window_bell_flag}"});
         if (screen.size() == 24) {
@@ -101,19 +170,34 @@ TEST_F(TmuxScreen, ShowsAFrameInLightGreenOnBlackAndRingsTheBell) {
             }
         }
     }
-    const std::string coloured = tmux({"capture-pane", "-p", "-e", "-t", "torus"});
+    const std::vector<std::vector<Colours>> cells =
+        cell_colours(tmux({"capture-pane", "-p", "-e", "-t", "torus"}));
 
     ASSERT_EQ(screen.size(), 24U);
     EXPECT_EQ(screen[0], "");
     EXPECT_EQ(screen[23], "");
     EXPECT_TRUE(matched) << "lines 2 to 23 are none of the first fifteen frames";
+    EXPECT_EQ(bell, "1\n") << "no bell";
 
     // The colours are set once before the frame and never changed: every cell drawn from
-    // line 2 on is bright green on black.
-    const std::size_t line2 = coloured.find('\n') + 1;
-    EXPECT_EQ(coloured.substr(line2, 10), "\x1b[92m\x1b[40m");
-    EXPECT_EQ(coloured.find('\x1b', line2 + 10), std::string::npos);
-    EXPECT_EQ(bell, "1\n") << "no bell";
+    // line 2 on is bright green (92) on black (40).
+    ASSERT_GE(cells.size(), 23U);
+    std::size_t drawn = 0;
+    std::size_t wrong = 0;
+    std::string first_wrong;
+    for (std::size_t line = 1; line < 23; ++line) {
+        for (std::size_t column = 0; column < cells[line].size(); ++column) {
+            const Colours& cell = cells[line][column];
+            ++drawn;
+            if (cell != Colours{92, 40} && wrong++ == 0) {
+                first_wrong = "line " + std::to_string(line + 1) + ", column " +
+                              std::to_string(column + 1) + ": " + std::to_string(cell.text) +
+                              " on " + std::to_string(cell.background);
+            }
+        }
+    }
+    EXPECT_GT(drawn, 0U);
+    EXPECT_EQ(wrong, 0U) << "cells in other colours, the first at " << first_wrong;
 }
 
 }  // namespace

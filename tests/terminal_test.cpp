@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <pty.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +13,9 @@
 
 namespace torus {
 namespace {
+
+// Long enough for the first frames on a loaded two-core machine.
+constexpr std::chrono::seconds kDeadline{30};
 
 // The program under test: the one this build made, or an installed one named by
 // TORUS_UNDER_TEST (the package check runs this test on /usr/bin/torus).
@@ -25,21 +25,11 @@ const char* program_under_test() {
 }
 
 TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
-    const char* program = program_under_test();
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    int master = -1;
-    winsize size{24, 80, 0, 0};
-    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(err[1], STDERR_FILENO);
-        close(err[0]);
-        close(err[1]);
-        execl(program, "torus", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(err[1]);
+    test::ChildOptions options;
+    options.argv = {program_under_test()};
+    options.output = test::Output::terminal;
+    test::Child child = test::start(options);
+    ASSERT_EQ(child.failure, "");
 
     // The terminal's own line discipline turns each line feed into carriage return, line feed.
     std::string expected = "\x1b[92;40m\x1b[2J\x1b[H\r\n";
@@ -51,20 +41,14 @@ TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
     }
     expected += "\a\x1b[H\r\n";  // one second later: the bell, and the second frame begins
     const std::string screen = test::read_until(
-        master, [&](const std::string& data) { return data.size() >= expected.size(); },
-        std::chrono::seconds(10));
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    fcntl(err[0], F_SETFL, O_NONBLOCK);
-    const std::string errors = test::read_for(err[0], std::chrono::milliseconds(100));
-    close(err[0]);
-    close(master);
+        child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
+        kDeadline);
+    const int status = test::stop(child, SIGTERM);
 
     ASSERT_GE(screen.size(), expected.size());
     EXPECT_EQ(screen.substr(0, expected.size()), expected);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    EXPECT_EQ(errors, "");
+    EXPECT_EQ(child.errors, "");
 }
 
 TEST(Terminal, EachFrameReachesTheOutputInOneWrite) {
@@ -76,9 +60,8 @@ TEST(Terminal, EachFrameReachesTheOutputInOneWrite) {
     options.argv = {program_under_test()};
     options.output = test::Output::records;
     test::Child child = test::start(options);
-    const std::vector<std::string> writes =
-        test::read_records(child.out, kFrames, std::chrono::seconds(10));
-    const std::string errors = test::read_for(child.err, std::chrono::milliseconds(10));
+    ASSERT_EQ(child.failure, "");
+    const std::vector<std::string> writes = test::read_records(child.out, kFrames, kDeadline);
     test::stop(child, SIGKILL);
 
     const std::string stream = test::stream_of(kFrames);
@@ -90,7 +73,7 @@ TEST(Terminal, EachFrameReachesTheOutputInOneWrite) {
         EXPECT_EQ(writes[f], stream.substr(at, size)) << "write " << f;
         at += size;
     }
-    EXPECT_EQ(errors, "");
+    EXPECT_EQ(child.errors, "");
 }
 
 }  // namespace

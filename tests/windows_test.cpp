@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,33 @@ namespace {
 
 using test::kFrameOutput;
 using test::kStreamStart;
+
+// Wine's own messages, which it writes to the standard error it shares with the program:
+// its loader's ("wine: ..."), its debug channels' ("0024:err:ole:..."), and the display
+// library's when XDG_RUNTIME_DIR is unusable. Only whole lines of these forms are Wine's.
+bool from_wine(const std::string& line) {
+    const std::regex wine_line(
+        "wine: .*|[0-9a-f]{4}:(err|fixme|warn|trace):.*|error: XDG_RUNTIME_DIR .*");
+    return std::regex_match(line, wine_line);
+}
+
+// The program's own standard error: what is left once Wine's lines are taken out, which
+// go to `wine`.
+std::string without_wine_lines(const std::string& errors, std::string& wine) {
+    std::string own;
+    std::size_t start = 0;
+    while (start < errors.size()) {
+        const std::size_t end = std::min(errors.find('\n', start), errors.size() - 1) + 1;
+        std::string line = errors.substr(start, end - start);
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.pop_back();
+        }
+        (from_wine(text) ? wine : own) += line;
+        start = end;
+    }
+    return own;
+}
 
 std::string without_carriage_returns(const std::string& text) {
     std::string out;
@@ -33,15 +61,19 @@ TEST(Windows, FramesUnderWineMatchThisBuildEachInOneWrite) {
     constexpr int kFrames = 3;
     test::ChildOptions options;
     options.argv = {TORUS_WINE, TORUS_WINDOWS_EXE};
-    options.environment = {"WINEPREFIX=" TORUS_WINEPREFIX, "WINEDEBUG=-all"};
+    // A prefix and a runtime directory of this build's own; Wine's debug channels quiet.
+    options.environment = {"WINEPREFIX=" TORUS_WINEPREFIX,
+                           "XDG_RUNTIME_DIR=" TORUS_WINE_RUNTIME_DIR, "WINEDEBUG=-all"};
     options.output = test::Output::records;
     test::Child child = test::start(options);
-    ASSERT_GT(child.pid, 0);
-    // Three frames take two seconds; Wine's start can take as long again on a busy machine.
+    ASSERT_EQ(child.failure, "");
+    // Three frames take two seconds; Wine's start can take longer on a busy machine.
     const std::vector<std::string> writes =
-        test::read_records(child.out, kFrames, std::chrono::seconds(30));
-    const std::string errors = test::read_for(child.err, std::chrono::milliseconds(10));
+        test::read_records(child.out, kFrames, std::chrono::seconds(60));
     test::stop(child, SIGKILL);
+    std::string wine;
+    const std::string errors = without_wine_lines(child.errors, wine);
+    RecordProperty("wine_messages", wine);
 
     ASSERT_EQ(writes.size(), static_cast<std::size_t>(kFrames)) << "fewer than three frames";
     // The erase leads the first frame's write and each bell the next frame's.
