@@ -90,8 +90,10 @@ if(TORUS_TARGET_X86_64)
   list(APPEND TORUS_KERNELS avx2 avx512)
   set(TORUS_KERNEL_FLAGS_avx2 -mavx2)
   set(TORUS_KERNEL_FLAGS_avx512 -mavx512f -mavx512vl -mavx512bw -mavx512dq -mprefer-vector-width=512)
-  if(WIN32)
-    # Windows keeps the stack 16-byte aligned, short of what aligned AVX spills need.
+  if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Windows keeps the stack 16-byte aligned, short of what GCC's aligned AVX spills need:
+    # GNU as writes them as unaligned moves. Clang realigns its own stack, and its
+    # assembler has no such option.
     list(APPEND TORUS_KERNEL_FLAGS_avx2 -Wa,-muse-unaligned-vector-move)
     list(APPEND TORUS_KERNEL_FLAGS_avx512 -Wa,-muse-unaligned-vector-move)
   endif()
