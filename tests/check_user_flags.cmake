@@ -1,13 +1,16 @@
-# Configures a build of SOURCE in WORK with the user's flag FLAGS in the cache variable
-# VARIABLE (and TOOLCHAIN, if given). A flag that would change the frames must be refused
-# there, the message naming it (REFUSAL, a regular expression); a flag the build accepts
-# must leave the stream as it is: the stream digest built with it (run through RUN, a
-# '|'-joined emulator command, if given) must print REFERENCE's digests through FRAMES.
+# Configures a build of SOURCE in WORK with the user's flags FLAGS in the cache variable
+# VARIABLE, with TOOLCHAIN if given, else with COMPILER. A flag that would change the frames
+# must be refused there, the message naming it (REFUSAL, a regular expression); flags the
+# build accepts must leave the stream as it is: the stream digest built with them (run
+# through RUN, a '|'-joined emulator command, if given) must print REFERENCE's digests
+# through FRAMES.
 file(REMOVE_RECURSE ${WORK})
 set(arguments -S ${SOURCE} -B ${WORK} -DCMAKE_BUILD_TYPE=Release "-D${VARIABLE}=${FLAGS}"
               -DTORUS_CROSS_CHECKS=OFF -DTORUS_BENCHMARKS=OFF -DTORUS_ALL_TESTS=OFF)
 if(TOOLCHAIN)
   list(APPEND arguments --toolchain ${TOOLCHAIN})
+else()
+  list(APPEND arguments -DCMAKE_CXX_COMPILER=${COMPILER})
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} ${arguments} OUTPUT_VARIABLE output ERROR_VARIABLE output
                 RESULT_VARIABLE result)
@@ -16,7 +19,7 @@ if(NOT result EQUAL 0)
   if(NOT output MATCHES "${REFUSAL}")
     message(FATAL_ERROR "configure failed without refusing ${FLAGS} by name:\n${output}")
   endif()
-  string(REGEX MATCH "CMake Error[^:]*: (.*)Call Stack" refusal "${output}")
+  string(REGEX MATCH "\\(message\\): (.*) Call Stack" refusal "${output}")
   message(STATUS "${FLAGS} in ${VARIABLE}: refused: ${CMAKE_MATCH_1}")
   return()
 endif()
