@@ -7,19 +7,19 @@
 #if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
 #error "compiled with wider intermediates (FLT_EVAL_METHOD is not 0): -mfpmath=387 or no SSE2"
 #endif
-#if defined(__FAST_MATH__)
+#ifdef __FAST_MATH__
 #error "compiled with -ffast-math (or -Ofast, which implies it), which reorders the arithmetic"
 #endif
 #if defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__
 #error "compiled with -ffinite-math-only, which changes comparisons and infinities"
 #endif
-#if defined(__ASSOCIATIVE_MATH__)
+#ifdef __ASSOCIATIVE_MATH__
 #error "compiled with -fassociative-math (or -funsafe-math-optimizations), which reorders sums"
 #endif
-#if defined(__RECIPROCAL_MATH__)
+#ifdef __RECIPROCAL_MATH__
 #error "compiled with -freciprocal-math (or -funsafe-math-optimizations), which changes quotients"
 #endif
-#if defined(__NO_SIGNED_ZEROS__)
+#ifdef __NO_SIGNED_ZEROS__
 #error "compiled with -fno-signed-zeros (or -funsafe-math-optimizations)"
 #endif
 
