@@ -32,7 +32,8 @@ foreach(arch IN LISTS TORUS_EMULATED_TARGETS)
   ExternalProject_Add(torus_${arch}
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${TORUS_EMULATED_${arch}_DIR}
-    CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset ${arch} -S <SOURCE_DIR> -B <BINARY_DIR>
+    CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset ${arch} ${TORUS_SUB_BUILD_GENERATOR}
+                      -S <SOURCE_DIR> -B <BINARY_DIR>
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 endforeach()

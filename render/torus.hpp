@@ -1,6 +1,7 @@
 // The torus rasteriser: sweeps the torus surface for one pair of angles into a frame.
 #pragma once
 
+#include "exact_arithmetic.hpp"
 #include "frame.hpp"
 #include "rounding.hpp"
 
