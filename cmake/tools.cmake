@@ -5,9 +5,13 @@
 # Sets VAR to the tool's path; where there is none, registers the test that reports it.
 function(torus_find_tool var tool package purpose)
   find_program(${var} ${tool})
-  if(${var})
-    return()
+  if(NOT ${var})
+    torus_missing_tool(${tool} "${package}" "${purpose}")
   endif()
+endfunction()
+
+# Registers the test that reports a missing tool, once.
+function(torus_missing_tool tool package purpose)
   set(text "${tool} not found: ${purpose} not tested; install the package ${package}")
   message(STATUS "torus: ${text}")
   if(NOT TEST missing:${tool})
