@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <chrono>
+#include <cstddef>
 #include <thread>
 
 namespace torus {

@@ -1,9 +1,14 @@
 // Time per frame: the shipped rasteriser on each path against the step-by-step one, alone
 // and inside a whole turn of the animation loop (no pause, output discarded).
 #include "animation.hpp"
+#include "frame.hpp"
 #include "literal_rasteriser.hpp"
+#include "rotation.hpp"
+#include "torus.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstddef>
+#include <cstdint>
 
 namespace torus {
 namespace {

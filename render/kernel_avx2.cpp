@@ -1,3 +1,7 @@
+#include "frame.hpp"
+#include "kernel.hpp"
+#include "torus.hpp"
+
 namespace torus {
 namespace {
 constexpr int kVectorBytes = 32;  // AVX2

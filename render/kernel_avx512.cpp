@@ -1,3 +1,7 @@
+#include "frame.hpp"
+#include "kernel.hpp"
+#include "torus.hpp"
+
 namespace torus {
 namespace {
 constexpr int kVectorBytes = 64;  // AVX-512
@@ -6,6 +10,8 @@ constexpr int kVectorBytes = 64;  // AVX-512
 
 #include "kernel.inl"
 #include "kernel_listed.inl"
+
+#include <cstdint>
 
 namespace torus {
 namespace {

@@ -1,3 +1,7 @@
+#include "frame.hpp"
+#include "kernel.hpp"
+#include "torus.hpp"
+
 namespace torus {
 namespace {
 constexpr int kVectorBytes = 16;  // SSE2 on x86-64, and the 16-byte vectors of other processors

@@ -1,14 +1,32 @@
 #include "child_process.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX, not C++
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): putenv and WNOHANG are POSIX, not C++
+#include <sys/poll.h>
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace torus::test {
+namespace {
+
+// Puts fd in the child's descriptor target, or ends the child as a failed exec does.
+void redirect(int fd, int target) {
+    if (fd < 0 || dup2(fd, target) < 0) {
+        _exit(127);
+    }
+}
+
+}  // namespace
 
 Child start(const ChildOptions& options) {
     int out[2] = {-1, -1};
@@ -24,6 +42,7 @@ Child start(const ChildOptions& options) {
         return {};
     }
     std::vector<char*> argv;
+    argv.reserve(options.argv.size() + 1);
     for (const std::string& arg : options.argv) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -37,21 +56,20 @@ Child start(const ChildOptions& options) {
         if (options.new_session) {
             setsid();
         }
-        const int null_in = open("/dev/null", O_RDONLY);
-        dup2(null_in, STDIN_FILENO);
+        redirect(open("/dev/null", O_RDONLY), STDIN_FILENO);
         switch (options.output) {
             case Output::pipe:
             case Output::records:
-                dup2(out[1], STDOUT_FILENO);
+                redirect(out[1], STDOUT_FILENO);
                 break;
             case Output::dev_full:
-                dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                redirect(open("/dev/full", O_WRONLY), STDOUT_FILENO);
                 break;
             case Output::closed:
                 close(STDOUT_FILENO);
                 break;
         }
-        dup2(err[1], STDERR_FILENO);
+        redirect(err[1], STDERR_FILENO);
         // The program keeps the signal dispositions it is given; give it the defaults.
         for (const int number : {SIGPIPE, SIGINT, SIGTERM}) {
             signal(number, SIG_DFL);
@@ -89,8 +107,7 @@ bool read_once_before(int fd, std::chrono::steady_clock::time_point deadline, st
 }  // namespace
 
 std::string read_for(int fd, std::chrono::milliseconds span) {
-    return read_until(
-        fd, [](const std::string& /*data*/) { return false; }, span);
+    return read_until(fd, [](const std::string& /*data*/) { return false; }, span);
 }
 
 std::string read_until(int fd, const std::function<bool(const std::string&)>& enough,

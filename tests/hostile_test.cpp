@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX, not C++
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
+#include <sys/types.h>
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <fstream>
 #include <string>
 #include <thread>

@@ -1,8 +1,10 @@
 #include "literal_rasteriser.hpp"
 
+#include "frame.hpp"
 #include "torus.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace torus::test {
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 // Every allocation of the process passes through here, the C library's and C++'s alike.
@@ -59,6 +60,7 @@ TEST(Memory, NoAllocationAfterTheFirstFrameAndFlatResidentMemory) {
     std::fflush(stdout);
     const int report = dup(STDOUT_FILENO);
     const int discard = open("/dev/null", O_WRONLY);
+    ASSERT_GE(discard, 0);
     dup2(discard, STDOUT_FILENO);
     UnpausedTerminal console;
     Animation animation;

@@ -2,14 +2,19 @@
 // shows must be one of the first frames, in light green on black, with the bell rung.
 #include "animation.hpp"
 #include "child_process.hpp"
+#include "frame.hpp"
 #include "recording_console.hpp"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): SIGKILL is POSIX, not C++
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace torus {

@@ -7,12 +7,17 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX, not C++
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace torus {
 namespace {
@@ -29,7 +34,7 @@ TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
     int err[2];
     ASSERT_EQ(pipe(err), 0);
     int master = -1;
-    winsize size{24, 80, 0, 0};
+    const winsize size{24, 80, 0, 0};
     const pid_t child = forkpty(&master, nullptr, nullptr, &size);
     ASSERT_GE(child, 0);
     if (child == 0) {
