@@ -66,6 +66,9 @@ if(TORUS_CLANG_FORMAT)
 endif()
 
 torus_find_lint_tool(TORUS_CLANG_TIDY clang-tidy "the static checks")
+# The configuration named outright: clang-tidy 19 takes the header filter from the working
+# directory's configuration, not the source's, and from a build tree would check no header.
+set(tidy_options --quiet --config-file=${PROJECT_SOURCE_DIR}/.clang-tidy)
 if(TORUS_CLANG_TIDY)
   foreach(source IN LISTS lint_sources)
     cmake_path(GET source EXTENSION LAST_ONLY extension)
@@ -77,7 +80,8 @@ if(TORUS_CLANG_TIDY)
        OR (name STREQUAL "tests/emulated_test.cpp" AND NOT TARGET torus_emulated_tests))
       continue()
     endif()
-    add_test(NAME clang_tidy:${name} COMMAND ${TORUS_CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet ${source})
+    add_test(NAME clang_tidy:${name}
+      COMMAND ${TORUS_CLANG_TIDY} ${tidy_options} -p ${PROJECT_BINARY_DIR} ${source})
   endforeach()
 endif()
 
@@ -88,7 +92,7 @@ if(TORUS_CLANG_TIDY AND TARGET torus_windows)
     OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
   cmake_path(GET libgcc PARENT_PATH mingw_gcc_dir)
   add_test(NAME clang_tidy:app/terminal_windows.cpp
-    COMMAND ${TORUS_CLANG_TIDY} -p ${TORUS_WINDOWS_DIR} --quiet
+    COMMAND ${TORUS_CLANG_TIDY} ${tidy_options} -p ${TORUS_WINDOWS_DIR}
             --extra-arg=-isystem${mingw_gcc_dir}/include/c++
             --extra-arg=-isystem${mingw_gcc_dir}/include/c++/x86_64-w64-mingw32
             ${PROJECT_SOURCE_DIR}/app/terminal_windows.cpp)
