@@ -87,7 +87,7 @@ TEST(Memory, NoAllocationAfterTheFirstFrameAndFlatResidentMemory) {
     close(discard);
 
     const long probe = allocations.load();
-    int* volatile block = new int(1);  // volatile: an allocation the compiler may not elide
+    const int* volatile block = new int(1);  // volatile: an allocation the compiler may not elide
     delete block;
     ASSERT_GT(allocations.load(), probe) << "the count does not see allocations";
     EXPECT_EQ(allocated, 0);

@@ -10,7 +10,6 @@
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): SIGKILL is POSIX, not C++
 #include <unistd.h>
 #include <chrono>
-#include <csignal>
 #include <cstddef>
 #include <string>
 #include <thread>
