@@ -1,14 +1,15 @@
 // The Windows build under Wine: its frames, once each carriage return that the runtime's
 // text mode puts before a line feed is taken out again, are the frames of this build; each
 // goes out in one write.
-#include "animation.hpp"
 #include "child_process.hpp"
 #include "recording_console.hpp"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): SIGKILL is POSIX, not C++
 #include <algorithm>
-#include <csignal>
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ using test::kStreamStart;
 std::string without_carriage_returns(const std::string& text) {
     std::string out;
     for (std::size_t k = 0; k < text.size(); ++k) {
-        if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) {
+        const bool before_line_feed = text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n';
+        if (!before_line_feed) {
             out.push_back(text[k]);
         }
     }
