@@ -66,6 +66,12 @@ if(TORUS_CLANG_FORMAT)
 endif()
 
 torus_find_lint_tool(TORUS_CLANG_TIDY clang-tidy "the static checks")
+# What the checks read must not hang on the processor of the machine: a build for this one
+# alone (the native preset) leaves them to the builds for any processor.
+if(TORUS_CLANG_TIDY AND CMAKE_CXX_FLAGS MATCHES "-m(arch|cpu)=native")
+  message(STATUS "torus: clang-tidy left out: this build is for this processor alone")
+  set(TORUS_CLANG_TIDY "")
+endif()
 # The configuration named outright: clang-tidy 19 takes the header filter from the working
 # directory's configuration, not the source's, and from a build tree would check no header.
 set(tidy_options --quiet --config-file=${PROJECT_SOURCE_DIR}/.clang-tidy)
