@@ -19,7 +19,7 @@
 namespace torus::test {
 namespace {
 
-// Puts fd in the child's descriptor target, or ends the child as a failed exec does.
+// Makes descriptor target a copy of fd, or ends the child as a failed exec does.
 void redirect(int fd, int target) {
     if (fd < 0 || dup2(fd, target) < 0) {
         _exit(127);
