@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <thread>
 
 namespace torus {

@@ -1,17 +1,80 @@
 # clang-format over every source and header; clang-tidy over every source this build
 # compiles, one test each so that they run side by side.
+
+# The oldest release of clang-format and clang-tidy whose style options and checks
+# .clang-format and .clang-tidy name one by one, so that it and every later release give the
+# same verdict. Debian 12 has it by name beside its default 14, Debian 13 as its default, and
+# testing has only later ones.
+set(torus_lint_release 19)
+
+# The release of an LLVM tool, from what it says of itself; 0 where it says nothing.
+function(torus_tool_release var path)
+  execute_process(COMMAND ${path} --version OUTPUT_VARIABLE said ERROR_QUIET)
+  set(release 0)
+  if(said MATCHES "version ([0-9]+)\\.")
+    set(release ${CMAKE_MATCH_1})
+  endif()
+  set(${var} ${release} PARENT_SCOPE)
+endfunction()
+
+# Sets VAR to TOOL of release 19 or later: the one given, or else the newest under its
+# versioned name (clang-tidy-21, as Debian installs releases side by side) or its plain one;
+# where there is none, registers the test that reports it.
+function(torus_find_lint_tool var tool purpose)
+  set(best "")
+  set(best_release 0)
+  if(${var})
+    torus_tool_release(best_release ${${var}})
+    set(best ${${var}})
+  endif()
+  if(best_release LESS torus_lint_release)
+    set(names "")
+    foreach(release RANGE ${torus_lint_release} 99)
+      list(PREPEND names ${tool}-${release})
+    endforeach()
+    find_program(versioned NAMES ${names} NO_CACHE)
+    find_program(plain NAMES ${tool} NO_CACHE)
+    foreach(candidate IN ITEMS ${versioned} ${plain})
+      torus_tool_release(release ${candidate})
+      if(release GREATER best_release)
+        set(best ${candidate})
+        set(best_release ${release})
+      endif()
+    endforeach()
+  endif()
+  if(best_release LESS torus_lint_release)
+    torus_missing_tool(${tool}
+      "${tool} (release ${torus_lint_release} or later; on Debian 12 ${tool}-${torus_lint_release})"
+      "${purpose}")
+    set(${var} "" PARENT_SCOPE)
+    return()
+  endif()
+  message(STATUS "torus: ${tool} ${best_release} (${best}) for ${purpose}")
+  set(${var} ${best} CACHE FILEPATH "${tool} ${torus_lint_release} or later, for ${purpose}" FORCE)
+  set(${var} ${best} PARENT_SCOPE)
+endfunction()
+
 file(GLOB_RECURSE lint_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/render/*.cpp ${PROJECT_SOURCE_DIR}/render/*.hpp ${PROJECT_SOURCE_DIR}/render/*.inl
   ${PROJECT_SOURCE_DIR}/app/*.cpp ${PROJECT_SOURCE_DIR}/app/*.hpp
   ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.hpp
   ${PROJECT_SOURCE_DIR}/bench/*.cpp)
 
-torus_find_tool(TORUS_CLANG_FORMAT clang-format clang-format "the source layout")
+torus_find_lint_tool(TORUS_CLANG_FORMAT clang-format "the source layout")
 if(TORUS_CLANG_FORMAT)
   add_test(NAME clang_format COMMAND ${TORUS_CLANG_FORMAT} --dry-run --Werror ${lint_sources})
 endif()
 
-torus_find_tool(TORUS_CLANG_TIDY clang-tidy clang-tidy "the static checks")
+torus_find_lint_tool(TORUS_CLANG_TIDY clang-tidy "the static checks")
+# What the checks read must not hang on the processor of the machine: a build for this one
+# alone (the native preset) leaves them to the builds for any processor.
+if(TORUS_CLANG_TIDY AND CMAKE_CXX_FLAGS MATCHES "-m(arch|cpu)=native")
+  message(STATUS "torus: clang-tidy left out: this build is for this processor alone")
+  set(TORUS_CLANG_TIDY "")
+endif()
+# The configuration named outright: clang-tidy 19 takes the header filter from the working
+# directory's configuration, not the source's, and from a build tree would check no header.
+set(tidy_options --quiet --config-file=${PROJECT_SOURCE_DIR}/.clang-tidy)
 if(TORUS_CLANG_TIDY)
   foreach(source IN LISTS lint_sources)
     cmake_path(GET source EXTENSION LAST_ONLY extension)
@@ -23,7 +86,8 @@ if(TORUS_CLANG_TIDY)
        OR (name STREQUAL "tests/emulated_test.cpp" AND NOT TARGET torus_emulated_tests))
       continue()
     endif()
-    add_test(NAME clang_tidy:${name} COMMAND ${TORUS_CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet ${source})
+    add_test(NAME clang_tidy:${name}
+      COMMAND ${TORUS_CLANG_TIDY} ${tidy_options} -p ${PROJECT_BINARY_DIR} ${source})
   endforeach()
 endif()
 
@@ -34,7 +98,7 @@ if(TORUS_CLANG_TIDY AND TARGET torus_windows)
     OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
   cmake_path(GET libgcc PARENT_PATH mingw_gcc_dir)
   add_test(NAME clang_tidy:app/terminal_windows.cpp
-    COMMAND ${TORUS_CLANG_TIDY} -p ${TORUS_WINDOWS_DIR} --quiet
+    COMMAND ${TORUS_CLANG_TIDY} ${tidy_options} -p ${TORUS_WINDOWS_DIR}
             --extra-arg=-isystem${mingw_gcc_dir}/include/c++
             --extra-arg=-isystem${mingw_gcc_dir}/include/c++/x86_64-w64-mingw32
             ${PROJECT_SOURCE_DIR}/app/terminal_windows.cpp)

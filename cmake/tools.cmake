@@ -24,10 +24,16 @@ endfunction()
 # Sets VAR to the tool's path; where there is none, registers the test that reports it.
 function(torus_find_tool var tool package purpose)
   find_program(${var} ${tool})
-  if(${var})
-    return()
+  if(NOT ${var})
+    torus_missing_tool(${tool} "${package}" "${purpose}")
   endif()
-  torus_release_lacks(lacking ${package})
+endfunction()
+
+# Registers the test that reports a missing tool, once. PACKAGE names the package first,
+# perhaps followed by words on which release of it.
+function(torus_missing_tool tool package purpose)
+  string(REGEX MATCH "^[^ ]+" package_name "${package}")
+  torus_release_lacks(lacking ${package_name})
   if(lacking)
     set(text "${tool} not found: ${purpose} not tested; this release has no package ${package}")
     set(fail OFF)

@@ -1,5 +1,6 @@
 #include "frame.hpp"
 
+#include <cstdint>
 #include <cstring>
 
 namespace torus {

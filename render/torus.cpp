@@ -1,8 +1,10 @@
 #include "torus.hpp"
 
+#include "frame.hpp"
 #include "kernel.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 namespace torus {

@@ -1,14 +1,18 @@
 #include "animation.hpp"
-#include "angles.hpp"
 #include "first_frame.hpp"
 #include "recording_console.hpp"
+#include "rotation.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace torus {
 namespace {

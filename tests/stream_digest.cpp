@@ -3,6 +3,7 @@
 // frame range by frame range. Usage: torus_stream_digest [frames [path]], where path 0, 1
 // or 2 forces the portable, AVX2 or AVX-512 rasteriser instead of the widest one.
 #include "animation.hpp"
+#include "torus.hpp"
 
 #include <cstddef>
 #include <cstdint>

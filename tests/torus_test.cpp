@@ -8,7 +8,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <set>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
