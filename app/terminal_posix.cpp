@@ -3,7 +3,7 @@
 #include "terminal.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/poll.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>

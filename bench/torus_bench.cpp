@@ -1,9 +1,14 @@
 // Time per frame: each kernel against the reference rasteriser, alone
 // and inside a whole turn of the animation loop (no pause, output discarded).
 #include "animation.hpp"
+#include "frame.hpp"
 #include "reference.hpp"
+#include "rotation.hpp"
+#include "torus.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstddef>
+#include <cstdint>
 
 namespace torus {
 namespace {

@@ -24,5 +24,5 @@
 #endif
 
 // A double constant must keep its binary64 value, not the nearest binary32 one.
-static_assert(0.07 != static_cast<double>(0.07f),
+static_assert(0.07 != static_cast<double>(0.07F),
               "compiled with -fsingle-precision-constant, which rounds double constants to float");

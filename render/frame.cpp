@@ -1,6 +1,5 @@
 #include "frame.hpp"
 
-#include <cstdint>
 #include <cstring>
 
 namespace torus {

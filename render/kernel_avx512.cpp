@@ -2,6 +2,10 @@
 // whose compress packs the lanes a mask selects. The intrinsics of <immintrin.h> are always
 // inlined and never emitted on their own (GCC declares them extern gnu_inline, Clang
 // static), so no copy of them compiled here can serve other files.
+#include "frame.hpp"
+#include "kernel.hpp"
+#include "torus.hpp"
+
 #include <immintrin.h>
 #include <cstdint>
 

@@ -1,5 +1,9 @@
 // The kernel every processor runs: the compilers' generic vectors of 16 bytes, SSE2 on
 // x86-64 and the vector unit of every other processor the program is built for.
+#include "frame.hpp"
+#include "kernel.hpp"
+#include "torus.hpp"
+
 #include <cstdint>
 
 namespace torus {

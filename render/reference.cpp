@@ -1,9 +1,11 @@
 #include "reference.hpp"
 
+#include "frame.hpp"
 #include "rounding.hpp"
 #include "torus.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace torus {
 

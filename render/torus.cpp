@@ -2,9 +2,9 @@
 
 #include "frame.hpp"
 #include "kernel.hpp"
+#include "rounding.hpp"
 
 #include <cmath>
-#include <cstdint>
 #include <initializer_list>
 
 namespace torus {

@@ -7,17 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
+#include <sched.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX, not C++
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
+#include <sys/poll.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace torus {
@@ -168,14 +173,14 @@ class BusyOutput : public testing::TestWithParam<Interruption> {
     // A handler that does not restart the calls it interrupts, in this test process only:
     // the program installs none.
     void SetUp() override {
-        struct sigaction action {};
+        struct sigaction action{};
         action.sa_handler = count_signal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;
         sigaction(SIGUSR1, &action, &previous_usr1_);
         signals_caught.store(0);
         // A writer left blocked by a failed test is released by closing the pipe.
-        struct sigaction ignore {};
+        struct sigaction ignore{};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, &previous_pipe_);
     }
@@ -185,8 +190,8 @@ class BusyOutput : public testing::TestWithParam<Interruption> {
     }
 
   private:
-    struct sigaction previous_usr1_ {};
-    struct sigaction previous_pipe_ {};
+    struct sigaction previous_usr1_{};
+    struct sigaction previous_pipe_{};
 };
 
 // The writer blocks (in write on a blocking output, in poll on a non-blocking one), is
@@ -278,7 +283,13 @@ TEST(Program, FirstFrameArrivesWholeThroughAFullNonBlockingPipe) {
 }
 
 // What an output that fails for good is made of, handed to a child process.
-enum class Dead { dev_full, no_reader, no_reader_nonblocking, reader_leaves_while_waiting, closed };
+enum class Dead : std::uint8_t {
+    dev_full,
+    no_reader,
+    no_reader_nonblocking,
+    reader_leaves_while_waiting,
+    closed
+};
 
 struct DeadOutput {
     const char* name;
