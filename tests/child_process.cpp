@@ -1,18 +1,24 @@
 #include "child_process.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
-#include <sys/resource.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
+#include <sys/poll.h>
+#include <sys/resource.h>  // NOLINT(misc-include-cleaner): struct rusage, which wait4 fills
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace torus::test {
 
@@ -57,7 +63,7 @@ bool make_channels(Output output, Channels& channels, const char*& step) {
             return socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channels.out) == 0;
         case Output::terminal: {
             step = "pseudo-terminal";
-            winsize size{24, 80, 0, 0};
+            const winsize size{24, 80, 0, 0};
             return openpty(&channels.out[0], &channels.out[1], nullptr, nullptr, &size) == 0 &&
                    fcntl(channels.out[0], F_SETFD, FD_CLOEXEC) == 0 &&
                    fcntl(channels.out[1], F_SETFD, FD_CLOEXEC) == 0;
@@ -145,6 +151,7 @@ void reap(Child& child, int options) {
 
 Child start(const ChildOptions& options) {
     std::vector<char*> argv;
+    argv.reserve(options.argv.size() + 1);
     for (const std::string& arg : options.argv) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -208,8 +215,7 @@ std::string drain(int fd) {
 }  // namespace
 
 std::string read_for(int fd, std::chrono::milliseconds span) {
-    return read_until(
-        fd, [](const std::string& /*data*/) { return false; }, span);
+    return read_until(fd, [](const std::string& /*data*/) { return false; }, span);
 }
 
 std::string read_until(int fd, const std::function<bool(const std::string&)>& enough,

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@ namespace torus::test {
 // Where the child's standard output goes. `records` is a socket that keeps every write
 // apart: each read of its other end returns exactly one write. `terminal` is a pseudo-terminal
 // of 80 x 24 that becomes the child's controlling terminal, its standard input and output.
-enum class Output { pipe, records, terminal, dev_full, closed };
+enum class Output : std::uint8_t { pipe, records, terminal, dev_full, closed };
 
 struct ChildOptions {
     std::vector<std::string> argv;

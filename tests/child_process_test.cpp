@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -104,7 +108,7 @@ TEST(ChildProcess, EveryChildLeadsASessionWithATerminalOnlyWhenGivenOne) {
         test::Child child = test::start(options);
         ASSERT_EQ(child.failure, "");
         const std::string expected = c.expected;
-        std::string said = test::read_until(
+        const std::string said = test::read_until(
             child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
             seconds(30));
         test::stop(child, SIGKILL);

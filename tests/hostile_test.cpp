@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>

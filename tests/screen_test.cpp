@@ -2,15 +2,20 @@
 // shows must be one of the first frames, in light green on black, with the bell rung.
 #include "animation.hpp"
 #include "child_process.hpp"
+#include "frame.hpp"
 #include "recording_console.hpp"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
 #include <unistd.h>
 #include <cctype>
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace torus {
@@ -94,7 +99,13 @@ int extended_colour(const std::vector<int>& parameters, std::size_t& k, int base
     if (k + 2 < parameters.size() && parameters[k + 1] == 5) {
         const int index = parameters[k + 2];
         k += 2;
-        return index < 8 ? base + index : index < 16 ? base + 60 + index - 8 : -1;
+        if (index < 8) {
+            return base + index;  // the eight colours
+        }
+        if (index < 16) {
+            return base + 60 + index - 8;  // their bright forms
+        }
+        return -1;
     }
     k += 4;  // 2; red; green; blue
     return -1;

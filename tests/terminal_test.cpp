@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace torus {
 namespace {
