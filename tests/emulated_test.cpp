@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): SIGKILL is POSIX, not C++
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>

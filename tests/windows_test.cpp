@@ -1,14 +1,16 @@
 // The Windows build under Wine: its frames, once each carriage return that the runtime's
 // text mode puts before a line feed is taken out again, are the frames of this build; each
 // goes out in one write.
-#include "animation.hpp"
 #include "child_process.hpp"
 #include "recording_console.hpp"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): SIGKILL is POSIX, not C++
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ std::string without_wine_lines(const std::string& errors, std::string& wine) {
     std::size_t start = 0;
     while (start < errors.size()) {
         const std::size_t end = std::min(errors.find('\n', start), errors.size() - 1) + 1;
-        std::string line = errors.substr(start, end - start);
+        const std::string line = errors.substr(start, end - start);
         std::string text = line;
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
             text.pop_back();
@@ -49,7 +51,9 @@ std::string without_wine_lines(const std::string& errors, std::string& wine) {
 std::string without_carriage_returns(const std::string& text) {
     std::string out;
     for (std::size_t k = 0; k < text.size(); ++k) {
-        if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) {
+        const bool return_before_line_feed =
+            text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n';
+        if (!return_before_line_feed) {
             out.push_back(text[k]);
         }
     }
