@@ -8,7 +8,6 @@
 
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): SIGKILL is POSIX, not C++
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <string>

@@ -91,7 +91,7 @@ TEST(Memory, NoAllocationAfterTheFirstFrameAndFlatResidentMemory) {
     ASSERT_TRUE(restored) << "standard output not given back: " << std::strerror(errno);
 
     const long probe = allocations.load();
-    int* volatile block = new int(1);  // volatile: an allocation the compiler may not elide
+    const int* volatile block = new int(1);  // volatile: an allocation the compiler may not elide
     delete block;
     ASSERT_GT(allocations.load(), probe) << "the count does not see allocations";
     EXPECT_EQ(allocated, 0);

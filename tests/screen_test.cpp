@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include <cctype>
 #include <chrono>
-#include <csignal>
 #include <cstddef>
 #include <string>
 #include <thread>
