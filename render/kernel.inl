@@ -153,15 +153,16 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
 }
 
 // The depth test on one sample: a strictly nearer sample takes the cell. Branch-free,
-// since whether a sample is nearer follows no pattern the processor could predict.
+// since whether a sample is nearer follows no pattern the processor could predict: the
+// depth is a select the compilers make a maximum (the processor's maximum returns D only
+// where D > held, as here), and the holder's slot is chosen by a mask.
 void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame, Holders& holders) {
     const std::int32_t o = ring.cell[slot];
     const float D = ring.depth[slot];
     const float held = frame.z[o];
-    const std::int32_t take = -static_cast<std::int32_t>(D > held);  // all ones if it takes
-    const std::int32_t depth = (__builtin_bit_cast(std::int32_t, D) & take) |
-                               (__builtin_bit_cast(std::int32_t, held) & ~take);
-    frame.z[o] = __builtin_bit_cast(float, depth);
+    const bool takes = D > held;
+    frame.z[o] = takes ? D : held;
+    const std::int32_t take = -static_cast<std::int32_t>(takes);  // all ones if it takes
     holders.sample[(o & take) | (kLosers & ~take)] = sample;
 }
 
