@@ -29,13 +29,12 @@ def compiler_of(build):
     return os.path.basename(os.path.normpath(build))
 
 
-def programs_of(build):
-    compiler = compiler_of(build)
+def programs_of(build, label):
     bench = os.path.join(build, "bench")
-    programs = [(f"literal, {compiler}", [os.path.join(bench, "torus_literal")]),
-                (f"torus, {compiler}", [os.path.join(build, "torus")])]
+    programs = [(f"literal, {label}", [os.path.join(bench, "torus_literal")]),
+                (f"torus, {label}", [os.path.join(build, "torus")])]
     for path, name in PATHS.items():
-        programs.append((f"torus {name}, {compiler}", [os.path.join(bench, "torus_on_path"), path]))
+        programs.append((f"torus {name}, {label}", [os.path.join(bench, "torus_on_path"), path]))
     return programs, os.path.join(bench, "libtorus_skip_pause.so")
 
 
@@ -69,8 +68,12 @@ def main():
     args = parser.parse_args()
 
     programs = []
-    for build in args.builds:
-        listed, shim = programs_of(build)
+    compilers = [compiler_of(build) for build in args.builds]
+    for build, compiler in zip(args.builds, compilers):
+        # Two builds by one compiler (before and after a change) are told apart by their folders.
+        label = compiler if compilers.count(compiler) == 1 else \
+            f"{compiler} {os.path.basename(os.path.normpath(build))}"
+        listed, shim = programs_of(build, label)
         programs += [(name, command, shim) for name, command in listed]
     times = {name: [] for name, _, _ in programs}
     users = {name: [] for name, _, _ in programs}
@@ -89,10 +92,10 @@ def main():
     size = next(iter(streams))[1]
     print(f"{args.frames} frames, {size} bytes, the same stream from every process; "
           f"{args.repeat} interleaved runs, CPU {args.cpu}")
-    print(f"{'process':24} {'min':>9} {'median':>9} {'user min':>9}   CPU per frame, us")
+    print(f"{'process':32} {'min':>9} {'median':>9} {'user min':>9}   CPU per frame, us")
     for name, _, _ in programs:
         if times[name]:
-            print(f"{name:24} {min(times[name]):9.1f} {statistics.median(times[name]):9.1f} "
+            print(f"{name:32} {min(times[name]):9.1f} {statistics.median(times[name]):9.1f} "
                   f"{min(users[name]):9.1f}")
     literals = [name for name, _, _ in programs if name.startswith("literal") and times[name]]
     for literal in literals:
@@ -100,7 +103,7 @@ def main():
         print(f"less CPU than {literal} (min / median):")
         for name, _, _ in programs:
             if not name.startswith("literal") and times[name]:
-                print(f"  {name:24} {min(base) / min(times[name]):5.1f}x / "
+                print(f"  {name:32} {min(base) / min(times[name]):5.1f}x / "
                       f"{statistics.median(base) / statistics.median(times[name]):5.1f}x")
 
 

@@ -178,7 +178,7 @@ void plot_kept(const Ring& ring, int r, const std::uint64_t (&kept)[kWords], Fra
 
 // The shading character of the sample: the turned surface normal against the light from
 // (0, -1, -1), times 8, on the ramp.
-char shade_of(const Turn& turn, const SweepTables& tables, unsigned sample) {
+char shade_of(Turn turn, const SweepTables& tables, unsigned sample) {
     const float e = turn.e;
     const float g = turn.g;
     const float m = turn.m;
@@ -196,11 +196,23 @@ char shade_of(const Turn& turn, const SweepTables& tables, unsigned sample) {
     return kRamp[N > 0 ? N : 0];
 }
 
-// Gives every cell that a sample holds that sample's shading character.
-void shade_cells(const Turn& turn, const SweepTables& tables, const Holders& holders,
-                 Frame& frame) {
-    for (int o = 0; o < kCells; ++o) {
-        if (frame.z[o] > 0.0F) {
+// Gives every cell that a sample holds that sample's shading character. The held cells are
+// found a word of cells at a time by comparisons in the vector lanes, then visited bit by
+// bit, so that the scan branches once a word rather than at every edge of the torus. The
+// turn is a copy of its own, which no character written can change.
+void shade_cells(Turn turn, const SweepTables& tables, const Holders& holders, Frame& frame) {
+    static_assert(kCells % kLanes == 0);
+    for (int first = 0; first < kCells; first += kWordBits) {
+        WordFlags flags;
+        for (int lane = 0; lane < kWordBits; lane += kLanes) {
+            FloatLanes z = {};  // past the last cell: nothing held
+            if (first + lane < kCells) {
+                load(z, &frame.z[first + lane]);
+            }
+            flags.vector[lane / kLanes] = z > 0.0F;
+        }
+        for (std::uint64_t held = word_bits(flags); held != 0; held &= held - 1) {
+            const int o = first + __builtin_ctzll(held);
             frame.b[o] = shade_of(turn, tables, holders.sample[o]);
         }
     }
