@@ -155,15 +155,15 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
 // The depth test on one sample: a strictly nearer sample takes the cell. Branch-free,
 // since whether a sample is nearer follows no pattern the processor could predict: the
 // depth is a select the compilers make a maximum (the processor's maximum returns D only
-// where D > held, as here), and the holder's slot is chosen by a mask.
+// where D > held, as here), and the holder's slot a product with the outcome, which they
+// make a conditional move.
 void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame, Holders& holders) {
     const std::int32_t o = ring.cell[slot];
     const float D = ring.depth[slot];
     const float held = frame.z[o];
     const bool takes = D > held;
     frame.z[o] = takes ? D : held;
-    const std::int32_t take = -static_cast<std::int32_t>(takes);  // all ones if it takes
-    holders.sample[(o & take) | (kLosers & ~take)] = sample;
+    holders.sample[kLosers + (o - kLosers) * static_cast<std::int32_t>(takes)] = sample;
 }
 
 // Offers the kept samples of ring r, flagged in its words, to the depth test in sweep order.
