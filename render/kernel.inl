@@ -47,11 +47,11 @@ struct alignas(64) Ring {
 };
 
 // The depth test's own record: which sample holds each cell. Only cells that a sample
-// took are ever read; a sample that does not take its cell is written to the extra slot
-// at the end, so that the record needs no clearing and is never read to be written.
-constexpr std::int32_t kLosers = kCells;
+// took are ever read; a sample that does not take its cell is written to the slot of cell
+// 0, in row 0, which no sample that reaches the test can hold (the window keeps rows 1 to
+// 21). So the record needs no clearing and is never read to be written.
 struct Holders {
-    std::uint16_t sample[kCells + 1];
+    std::uint16_t sample[kCells];
 };
 
 // Projects every segment of ring r, a vector of segments at a time. Each line rounds to
@@ -155,15 +155,15 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
 // The depth test on one sample: a strictly nearer sample takes the cell. Branch-free,
 // since whether a sample is nearer follows no pattern the processor could predict: the
 // depth is a select the compilers make a maximum (the processor's maximum returns D only
-// where D > held, as here), and the holder's slot a product with the outcome, which they
-// make a conditional move.
+// where D > held, as here), and the holder's slot, o or 0, a product with the outcome,
+// which they make a conditional move.
 void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame, Holders& holders) {
     const std::int32_t o = ring.cell[slot];
     const float D = ring.depth[slot];
     const float held = frame.z[o];
     const bool takes = D > held;
     frame.z[o] = takes ? D : held;
-    holders.sample[kLosers + (o - kLosers) * static_cast<std::int32_t>(takes)] = sample;
+    holders.sample[o * static_cast<std::int32_t>(takes)] = sample;
 }
 
 // Offers the kept samples of ring r, flagged in its words, to the depth test in sweep order.
