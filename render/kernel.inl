@@ -163,7 +163,8 @@ void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame,
     const float held = frame.z[o];
     const bool takes = D > held;
     frame.z[o] = takes ? D : held;
-    holders.sample[o * static_cast<std::int32_t>(takes)] = sample;
+    const std::int32_t holder_slot = o * static_cast<std::int32_t>(takes);
+    holders.sample[holder_slot] = sample;
 }
 
 // Offers the kept samples of ring r, flagged in its words, to the depth test in sweep order.
