@@ -100,20 +100,41 @@ void vacate(Ring& ring) {
     }
 }
 
-// Which samples of a ring the ring before it beats: found while that ring was sorted out,
-// from the same comparisons, since one comparison of a pair decides it for both.
-struct alignas(64) BeatenFromBefore {
-    std::int32_t flag[kSegmentSlots];
+// What the ring before hands on to the current ring, found while it was sorted out from the
+// same comparison of cells: at each segment, the ring before's D where its sample there
+// falls on the same cell as the current ring's, and 0 where not.
+struct alignas(64) BeforeOnSameCell {
+    float depth[kSegmentSlots];
 };
+
+// A neighbour's D where it falls on the sample's cell, and 0, which beats no sample (every
+// sample's D is at least 1/8), where not: the comparison's all ones or zero masks the bits of
+// D to D or to +0.
+FloatLanes on_same_cell(IntLanes same_cell, FloatLanes neighbour_D) {
+    return __builtin_bit_cast(FloatLanes, same_cell & __builtin_bit_cast(IntLanes, neighbour_D));
+}
+
+// The least binary32 above each lane's depth: depths are never negative, so their bit
+// patterns, read as integers, are in the same order as they are, and the next is one more.
+FloatLanes next_above(FloatLanes D) {
+    return __builtin_bit_cast(FloatLanes, __builtin_bit_cast(IntLanes, D) + 1);
+}
+
+// The greater of two depths in each lane.
+FloatLanes nearer(FloatLanes a, FloatLanes b) {
+    return a > b ? a : b;
+}
 
 // Marks the samples of the current ring that may show, a bit for each in its word: those in
 // the window that no neighbour on the same cell beats, next to it along the ring or at the
 // same segment of the rings before and after it. A cell's final holder is the earliest
 // sample with the greatest depth value among those on the cell, so a sample beaten by an
 // earlier neighbour at greater or equal D, or by a later one at greater D, is not it, and
-// can go without changing the frame. What the ring before does to the current one comes in
-// from_before; what the current ring does to the one after goes out in it.
-void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& from_before,
+// can go without changing the frame: a sample is kept where its D is greater than that of
+// every earlier neighbour on its cell and no less than that of every later one. What the
+// ring before hands the current one comes in from_before; what the current ring hands the
+// ring after goes out in it.
+void keep_unbeaten(const Ring& current, const Ring& after, BeforeOnSameCell& from_before,
                    std::uint64_t (&kept)[kWords]) {
     for (int word = 0; word < kWords; ++word) {
         WordFlags flags;
@@ -128,7 +149,7 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
             FloatLanes next_D;
             IntLanes after_o;
             FloatLanes after_D;
-            IntLanes beaten_before;
+            FloatLanes before_D;
             load(o, &current.cell[slot]);
             load(D, &current.depth[slot]);
             load(previous_o, &current.cell[slot - 1]);
@@ -137,16 +158,18 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeatenFromBefore& fro
             load(next_D, &current.depth[slot + 1]);
             load(after_o, &after.cell[slot]);
             load(after_D, &after.depth[slot]);
-            load(beaten_before, &from_before.flag[s]);
+            load(before_D, &from_before.depth[s]);
             const IntLanes same_after = after_o == o;
-            const IntLanes after_nearer = after_D > D;
-            const IntLanes beaten = ((previous_o == o) & (previous_D >= D)) |
-                                    ((next_o == o) & (next_D > D)) | beaten_before |
-                                    (same_after & after_nearer);
-            // The current sample, as the after ring's earlier neighbour, beats it when as near.
-            const IntLanes beats_after = same_after & ~after_nearer;
-            __builtin_memcpy(&from_before.flag[s], &beats_after, sizeof beats_after);
-            flags.vector[lane / kLanes] = shows(o) & ~beaten;
+            const FloatLanes earlier_D =
+                nearer(on_same_cell(previous_o == o, previous_D), before_D);
+            const FloatLanes later_D =
+                nearer(on_same_cell(next_o == o, next_D), on_same_cell(same_after, after_D));
+            // The current sample is the earlier neighbour of the after ring's at its segment.
+            const FloatLanes to_after = on_same_cell(same_after, D);
+            __builtin_memcpy(&from_before.depth[s], &to_after, sizeof to_after);
+            // D > earlier_D exactly where D >= next_above(earlier_D): one comparison for both.
+            const FloatLanes least_kept_D = nearer(next_above(earlier_D), later_D);
+            flags.vector[lane / kLanes] = shows(o) & (D >= least_kept_D);
         }
         kept[word] = word_bits(flags);
     }
@@ -225,7 +248,7 @@ void shade_cells(Turn turn, const SweepTables& tables, const Holders& holders, F
 void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) {
     Ring rings[2];
     std::uint64_t kept[kWords];
-    BeatenFromBefore from_before{};  // the first ring has no ring before it
+    BeforeOnSameCell from_before{};  // the first ring has no ring before it
     Holders holders;                 // read only where a sample took the cell
     project_ring(turn, tables, 0, rings[0]);
     for (int r = 0; r < kRings; ++r) {

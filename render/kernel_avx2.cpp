@@ -12,6 +12,7 @@
 namespace torus {
 namespace {
 constexpr int kVectorBytes = 32;
+constexpr int kWordBits = 32;  // a byte mask of one register
 }  // namespace
 }  // namespace torus
 
@@ -20,26 +21,22 @@ constexpr int kVectorBytes = 32;
 namespace torus {
 namespace {
 
-// Half a word, 32 flags, in one register: four vectors' lanes narrowed to bytes by saturating
-// packs (all ones stays all ones), which interleave the vectors' halves; one permutation
-// of the four-byte groups puts them back in slot order for the byte mask.
-std::uint32_t half_word_bits(const IntLanes* vectors) {
-    const auto v0 = __builtin_bit_cast(__m256i, vectors[0]);
-    const auto v1 = __builtin_bit_cast(__m256i, vectors[1]);
-    const auto v2 = __builtin_bit_cast(__m256i, vectors[2]);
-    const auto v3 = __builtin_bit_cast(__m256i, vectors[3]);
+// A word's 32 flags in one register: the four vectors' lanes narrowed to bytes by saturating
+// packs (all ones stays all ones), which interleave the vectors' halves; one permutation of
+// the four-byte groups puts them back in slot order for the byte mask. A word no wider keeps
+// the sweep's flags and the values they come from within the sixteen registers.
+std::uint64_t word_bits(const WordFlags& flags) {
+    static_assert(kWordVectors == 4);
+    const auto v0 = __builtin_bit_cast(__m256i, flags.vector[0]);
+    const auto v1 = __builtin_bit_cast(__m256i, flags.vector[1]);
+    const auto v2 = __builtin_bit_cast(__m256i, flags.vector[2]);
+    const auto v3 = __builtin_bit_cast(__m256i, flags.vector[3]);
     // Groups of four bytes: v0 low, v1 low, v2 low, v3 low, v0 high, v1 high, v2 high, v3 high.
     const __m256i bytes =
         _mm256_packs_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
     const __m256i in_order =
         _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(in_order));
-}
-
-std::uint64_t word_bits(const WordFlags& flags) {
-    static_assert(kWordVectors == 8);
-    return half_word_bits(&flags.vector[0]) |
-           static_cast<std::uint64_t>(half_word_bits(&flags.vector[4])) << 32;
 }
 
 // The slots of a ring's kept samples in sweep order, with room past the last for a whole

@@ -12,6 +12,7 @@
 namespace torus {
 namespace {
 constexpr int kVectorBytes = 64;
+constexpr int kWordBits = 64;  // a byte mask of one register
 }  // namespace
 }  // namespace torus
 

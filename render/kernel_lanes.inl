@@ -1,7 +1,8 @@
 // What every kernel shares ahead of its own instruction set's code: the vector types, the
 // layout of a ring in memory, and the two functions each instruction set provides. Each
-// kernel_*.cpp names kVectorBytes, the width of its set's vector registers, includes this
-// file, defines in its anonymous namespace
+// kernel_*.cpp names kVectorBytes, the width of its set's vector registers, and kWordBits,
+// how many flags it gathers into one word of bits (at most 64), includes this file, defines
+// in its anonymous namespace
 //
 //   std::uint64_t word_bits(const WordFlags& flags);
 //       bit k set where the flag of slot k of the word is true;
@@ -28,11 +29,11 @@ namespace {
 constexpr int kMargin = 16;
 constexpr int kRingSlots = kSegmentSlots + 2 * kMargin;
 
-// The lanes of one vector register, and the kept flags gathered into words of bits.
+// The lanes of one vector register, and the words of bits a ring's flags are gathered into.
 constexpr int kLanes = kVectorBytes / static_cast<int>(sizeof(float));
-constexpr int kWordBits = 64;
 constexpr int kWords = kSegmentSlots / kWordBits;
-static_assert(kSegmentSlots % kWordBits == 0 && kWordBits % kLanes == 0 && kLanes <= kMargin);
+static_assert(kSegmentSlots % kWordBits == 0 && kWordBits % kLanes == 0 && kWordBits <= 64 &&
+              kLanes <= kMargin);
 
 // One register's lanes in the compilers' own vector types; each operation on them is the
 // same binary32 or integer operation in every lane. Integer lanes hold cell numbers, or

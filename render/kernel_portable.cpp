@@ -9,6 +9,7 @@
 namespace torus {
 namespace {
 constexpr int kVectorBytes = 16;
+constexpr int kWordBits = 64;
 }  // namespace
 }  // namespace torus
 
