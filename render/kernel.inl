@@ -108,10 +108,11 @@ struct alignas(64) BeforeOnSameCell {
 };
 
 // A neighbour's D where it falls on the sample's cell, and 0, which beats no sample (every
-// sample's D is at least 1/8), where not: the comparison's all ones or zero masks the bits of
-// D to D or to +0.
+// sample's D is at least 1/8), where not. A select of depths, not a mask on their bits: the
+// compilers keep it, and the maximum it feeds, among the floating-point operations.
 FloatLanes on_same_cell(IntLanes same_cell, FloatLanes neighbour_D) {
-    return __builtin_bit_cast(FloatLanes, same_cell & __builtin_bit_cast(IntLanes, neighbour_D));
+    const FloatLanes none = {};
+    return same_cell ? neighbour_D : none;
 }
 
 // The least binary32 above each lane's depth: depths are never negative, so their bit
