@@ -1,6 +1,15 @@
-# Cross-building for another Linux processor with Debian's cross compilers, and running
-# what was built under qemu-user. The toolchain file of each processor sets
-# CMAKE_SYSTEM_PROCESSOR, TORUS_TRIPLET and TORUS_QEMU, then includes this file.
+# Cross-building for another Linux processor with Debian's cross compilers, and running what
+# was built under qemu-user: the toolchain of every processor's preset. TORUS_PROCESSOR names
+# the processor's line in cmake/processors.txt.
+include(${CMAKE_CURRENT_LIST_DIR}/processors.cmake)
+# The checks that compile test programs read this file again, in a project of their own.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TORUS_PROCESSOR)
+if(NOT TORUS_PROCESSOR)
+  message(FATAL_ERROR "torus: a cross build names its processor in TORUS_PROCESSOR")
+endif()
+torus_processor(${TORUS_PROCESSOR})
+set(CMAKE_SYSTEM_PROCESSOR ${torus_machine})
+set(TORUS_TRIPLET ${torus_triplet})
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${TORUS_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${TORUS_TRIPLET}-g++)
@@ -12,7 +21,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The target's programs run here under qemu-user, which finds the target's C library in the
 # cross compiler's root.
-find_program(TORUS_QEMU_PROGRAM ${TORUS_QEMU})
+find_program(TORUS_QEMU_PROGRAM ${torus_qemu})
 if(TORUS_QEMU_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TORUS_QEMU_PROGRAM} -L /usr/${TORUS_TRIPLET})
 endif()

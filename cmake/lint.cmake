@@ -1,10 +1,11 @@
 # clang-format over every source and header; clang-tidy over every source this build
 # compiles, one test each so that they run side by side.
 
-# The oldest release of clang-format and clang-tidy whose style options and checks
-# .clang-format and .clang-tidy name one by one, so that it and every later release give the
-# same verdict. Debian 12 has it by name beside its default 14, Debian 13 as its default, and
-# testing has only later ones.
+# The release of clang-format and clang-tidy that the sources are proven clean with, every
+# source linted (the Windows tests too, with Wine present). Each release finds more than the
+# one before, so the lint runs with this release alone: Debian 12 has it by name beside its
+# default 14, Debian 13 by name and as its default. Where the system has no such package
+# (Debian testing), the lint is skipped, saying so.
 set(torus_lint_release 19)
 
 # The release of an LLVM tool, from what it says of itself; 0 where it says nothing.
@@ -17,41 +18,29 @@ function(torus_tool_release var path)
   set(${var} ${release} PARENT_SCOPE)
 endfunction()
 
-# Sets VAR to TOOL of release 19 or later: the one given, or else the newest under its
-# versioned name (clang-tidy-21, as Debian installs releases side by side) or its plain one;
-# where there is none, registers the test that reports it.
+# Sets VAR to TOOL of the lint's release: the one given, or else the one under its versioned
+# name (clang-tidy-19, as Debian installs releases side by side) or its plain one; where
+# there is none, registers the test that reports it.
 function(torus_find_lint_tool var tool purpose)
-  set(best "")
-  set(best_release 0)
-  if(${var})
-    torus_tool_release(best_release ${${var}})
-    set(best ${${var}})
-  endif()
-  if(best_release LESS torus_lint_release)
-    set(names "")
-    foreach(release RANGE ${torus_lint_release} 99)
-      list(PREPEND names ${tool}-${release})
-    endforeach()
-    find_program(versioned NAMES ${names} NO_CACHE)
-    find_program(plain NAMES ${tool} NO_CACHE)
-    foreach(candidate IN ITEMS ${versioned} ${plain})
-      torus_tool_release(release ${candidate})
-      if(release GREATER best_release)
-        set(best ${candidate})
-        set(best_release ${release})
-      endif()
-    endforeach()
-  endif()
-  if(best_release LESS torus_lint_release)
-    torus_missing_tool(${tool}
-      "${tool} (release ${torus_lint_release} or later; on Debian 12 ${tool}-${torus_lint_release})"
-      "${purpose}")
+  set(found "")
+  find_program(versioned NAMES ${tool}-${torus_lint_release} NO_CACHE)
+  find_program(plain NAMES ${tool} NO_CACHE)
+  foreach(candidate IN ITEMS ${${var}} ${versioned} ${plain})
+    torus_tool_release(release ${candidate})
+    if(release EQUAL torus_lint_release)
+      set(found ${candidate})
+      break()
+    endif()
+  endforeach()
+  if(NOT found)
+    torus_missing_tool(${tool}-${torus_lint_release} ${tool}-${torus_lint_release}
+      "${purpose} (the sources are proven clean with release ${torus_lint_release} alone)")
     set(${var} "" PARENT_SCOPE)
     return()
   endif()
-  message(STATUS "torus: ${tool} ${best_release} (${best}) for ${purpose}")
-  set(${var} ${best} CACHE FILEPATH "${tool} ${torus_lint_release} or later, for ${purpose}" FORCE)
-  set(${var} ${best} PARENT_SCOPE)
+  message(STATUS "torus: ${tool} ${torus_lint_release} (${found}) for ${purpose}")
+  set(${var} ${found} CACHE FILEPATH "${tool} ${torus_lint_release}, for ${purpose}" FORCE)
+  set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
 file(GLOB_RECURSE lint_sources CONFIGURE_DEPENDS
@@ -63,6 +52,7 @@ file(GLOB_RECURSE lint_sources CONFIGURE_DEPENDS
 torus_find_lint_tool(TORUS_CLANG_FORMAT clang-format "the source layout")
 if(TORUS_CLANG_FORMAT)
   add_test(NAME clang_format COMMAND ${TORUS_CLANG_FORMAT} --dry-run --Werror ${lint_sources})
+  set_tests_properties(clang_format PROPERTIES LABELS full)
 endif()
 
 torus_find_lint_tool(TORUS_CLANG_TIDY clang-tidy "the static checks")
@@ -88,6 +78,7 @@ if(TORUS_CLANG_TIDY)
     endif()
     add_test(NAME clang_tidy:${name}
       COMMAND ${TORUS_CLANG_TIDY} ${tidy_options} -p ${PROJECT_BINARY_DIR} ${source})
+    set_tests_properties(clang_tidy:${name} PROPERTIES LABELS full)
   endforeach()
 endif()
 
@@ -102,4 +93,5 @@ if(TORUS_CLANG_TIDY AND TARGET torus_windows)
             --extra-arg=-isystem${mingw_gcc_dir}/include/c++
             --extra-arg=-isystem${mingw_gcc_dir}/include/c++/x86_64-w64-mingw32
             ${PROJECT_SOURCE_DIR}/app/terminal_windows.cpp)
+  set_tests_properties(clang_tidy:app/terminal_windows.cpp PROPERTIES LABELS full)
 endif()

@@ -46,6 +46,6 @@ function(torus_missing_tool tool package purpose)
     add_test(NAME missing:${tool}
       COMMAND ${CMAKE_COMMAND} "-DTEXT=${text}" -DFAIL=${fail}
               -P ${PROJECT_SOURCE_DIR}/cmake/missing_tool.cmake)
-    set_tests_properties(missing:${tool} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+    set_tests_properties(missing:${tool} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS full)
   endif()
 endfunction()

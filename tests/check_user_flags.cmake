@@ -1,5 +1,5 @@
 # Configures a build of SOURCE in WORK with the user's flags FLAGS in the cache variable
-# VARIABLE, with TOOLCHAIN if given, else with COMPILER. A flag that would change the frames
+# VARIABLE, with TOOLCHAIN for the processor PROCESSOR if given, else with COMPILER. A flag that would change the frames
 # must be refused there, the message naming it (REFUSAL, a regular expression); flags the
 # build accepts must leave the stream as it is: the stream digest built with them (run
 # through RUN, a '|'-joined emulator command, if given) must print REFERENCE's digests
@@ -8,7 +8,7 @@ file(REMOVE_RECURSE ${WORK})
 set(arguments -S ${SOURCE} -B ${WORK} -DCMAKE_BUILD_TYPE=Release "-D${VARIABLE}=${FLAGS}"
               -DTORUS_CROSS_CHECKS=OFF -DTORUS_BENCHMARKS=OFF -DTORUS_ALL_TESTS=OFF)
 if(TOOLCHAIN)
-  list(APPEND arguments --toolchain ${TOOLCHAIN})
+  list(APPEND arguments --toolchain ${TOOLCHAIN} -DTORUS_PROCESSOR=${PROCESSOR})
 else()
   list(APPEND arguments -DCMAKE_CXX_COMPILER=${COMPILER})
 endif()

@@ -9,7 +9,6 @@
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): SIGKILL is POSIX, not C++
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstddef>
 #include <regex>
 #include <string>
