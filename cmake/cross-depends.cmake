@@ -1,7 +1,7 @@
 # Read by cpack for a cross build's Debian package: dpkg-shlibdeps finds the program's
 # libraries among the target's, in the cross compiler's root, whose packages give them the
-# target's architecture as a qualifier (libc6:arm64). In a package of that architecture the
-# dependency is on the plain name.
+# target's architecture as a qualifier (libc6:arm64), or its name (libgcc-s1-riscv64-cross).
+# In a package of that architecture the dependency is on the plain name.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(work ${CPACK_TORUS_PROGRAM}.depends)
   file(MAKE_DIRECTORY ${work}/debian)
@@ -16,6 +16,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   endif()
   string(REGEX REPLACE "^.*shlibs:Depends=" "" depends "${depends}")
   string(STRIP "${depends}" depends)
-  string(REPLACE ":${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}" "" CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
+  string(REPLACE ":${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}" "" depends "${depends}")
+  # The cross compiler's own copies of its runtime libraries (libgcc_s, which riscv64
+  # programs need) come from packages named for the cross build: on the target, the package
+  # is the plain one.
+  string(REPLACE "-${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}-cross" "" CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 endif()

@@ -1,7 +1,8 @@
 # What every torus Debian package must be, whatever processor it is for.
 
 # Checks the package file DEB for the Debian ARCHITECTURE: named and labelled for it,
-# section misc, depending on the C library alone by its plain name, holding the program,
+# section misc, depending on the C library (and on riscv64 GCC's runtime library, which its
+# programs call) by their plain names, holding the program,
 # stripped and built for the processor MACHINE (as `file` names it), and its documents, and
 # clean to lintian.
 function(check_deb deb architecture machine lintian)
@@ -9,7 +10,7 @@ function(check_deb deb architecture machine lintian)
   execute_process(COMMAND dpkg-deb --field ${deb} Package Version Section Architecture Depends
     OUTPUT_VARIABLE fields)
   message(STATUS "${name}:\n${fields}")
-  string(REGEX MATCH "^Package: torus\nVersion: ([^\n]+)\nSection: misc\nArchitecture: ${architecture}\nDepends: libc6 \\(>= [0-9.]+\\)\n$"
+  string(REGEX MATCH "^Package: torus\nVersion: ([^\n]+)\nSection: misc\nArchitecture: ${architecture}\nDepends: libc6 \\(>= [0-9.]+\\)(, libgcc-s1 \\(>= [0-9.]+\\))?\n$"
     proper "${fields}")
   if(NOT proper OR NOT name STREQUAL "torus_${CMAKE_MATCH_1}_${architecture}.deb")
     message(FATAL_ERROR "${name} is not the torus package for ${architecture}:\n${fields}")
