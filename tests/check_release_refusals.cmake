@@ -11,7 +11,7 @@ endif()
 # Each case: the file changed, the text replaced in it (a regular expression), its
 # replacement, whether the change is committed, and the refusal expected.
 set(cases
-  "README.md|^|a change not yet committed\n|uncommitted|uncommitted changes"
+  "README.md|^# torus|# torus, changed|uncommitted|uncommitted changes"
   "doc/changelog|^torus \\(([^)]*)\\)|torus (9.9.9)|committed|doc/changelog is for version 9.9.9"
   "doc/torus.6|\"torus [0-9.]+\"|\"torus 9.9.9\"|committed|doc/torus.6 is for version 9.9.9"
   "CMakeLists.txt|VERSION [0-9.]+ |VERSION 9.9.9 |committed|doc/changelog is for version [0-9.]+, CMakeLists.txt for 9.9.9")
