@@ -14,7 +14,7 @@ set(cases
   "README.md|^# torus|# torus, changed|uncommitted|uncommitted changes"
   "doc/changelog|^torus \\(([^)]*)\\)|torus (9.9.9)|committed|doc/changelog is for version 9.9.9"
   "doc/torus.6|\"torus [0-9.]+\"|\"torus 9.9.9\"|committed|doc/torus.6 is for version 9.9.9"
-  "CMakeLists.txt|VERSION [0-9.]+ |VERSION 9.9.9 |committed|doc/changelog is for version [0-9.]+, CMakeLists.txt for 9.9.9")
+  "CMakeLists.txt|VERSION [0-9.]+ |VERSION 9.9.9 |committed|CMakeLists.txt is for version 9.9.9, doc/changelog and doc/torus.6 for")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 file)
