@@ -1,7 +1,7 @@
 # Makes the release of SOURCE's committed HEAD from a clean clone in WORK, as a maintainer
 # would, with scripts/release, which proves every file it makes by running it. With
-# TWICE, makes it again from a second clone at another path and compares the two, file by
-# file: the same commit must give the same bytes. A file that differs is named, with
+# TWICE, makes it again, unproven, from a second clone at another path and compares the
+# two, file by file: the same commit must give the same bytes. A file that differs is named, with
 # diffoscope's first lines where it is installed.
 # Whatever the release leaves out for want of a tool fails the test when ALL_TESTS is on,
 # unless this system's release has no package of that tool.
@@ -23,12 +23,13 @@ if(not_git)
   return()
 endif()
 
-# Makes the release from a clone at CLONE into DIST; sets OUTPUT to what the script said.
+# Makes the release from a clone at CLONE into DIST, with the script's options that follow;
+# sets OUTPUT to what the script said.
 function(make_release clone dist)
   file(REMOVE_RECURSE ${clone})
   run(git clone --quiet --no-hardlinks ${SOURCE} ${clone})
   run(git -C ${clone} checkout --quiet ${commit})
-  run(${clone}/scripts/release --partial --out ${dist})
+  run(${clone}/scripts/release --partial --out ${dist} ${ARGN})
   set(output "${output}" PARENT_SCOPE)
 endfunction()
 
@@ -52,7 +53,8 @@ endforeach()
 if(NOT TWICE)
   return()
 endif()
-make_release(${WORK}/second/at/another/path/torus ${WORK}/second-dist)
+# The files are proven once: the second release is made only to compare its bytes.
+make_release(${WORK}/second/at/another/path/torus ${WORK}/second-dist --no-proof)
 file(GLOB first RELATIVE ${WORK}/first-dist ${WORK}/first-dist/*)
 file(GLOB second RELATIVE ${WORK}/second-dist ${WORK}/second-dist/*)
 if(NOT first STREQUAL second)
