@@ -7,7 +7,6 @@
 #include "torus.hpp"
 
 #include <immintrin.h>
-#include <cstdint>
 
 namespace torus {
 namespace {

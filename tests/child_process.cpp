@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
+#include <string.h>  // NOLINT(modernize-deprecated-headers): strerrordesc_np is GNU, not C++
 #include <sys/poll.h>
 #include <sys/resource.h>  // NOLINT(misc-include-cleaner): struct rusage, which wait4 fills
 #include <sys/socket.h>
@@ -93,7 +94,8 @@ struct Program {
 
 // The variable's name with its "=", or the whole entry if it has none.
 std::string_view name_of(std::string_view variable) {
-    return variable.substr(0, variable.find('=') + 1);
+    const std::size_t equals = variable.find('=');
+    return equals == std::string_view::npos ? variable : variable.substr(0, equals + 1);
 }
 
 // The test's own environment, less the variables the options set, then those.
@@ -168,8 +170,7 @@ bool open_as(const char* path, int flags, int target) {
 
 // In the child: a session of its own, the standard streams put in place, then the program.
 // Only calls that are safe in a signal handler: nothing allocates, locks or buffers.
-[[noreturn]] void become_program(Output output, const Channels& channels,
-                                 const Program& program) {
+[[noreturn]] void become_program(Output output, const Channels& channels, const Program& program) {
     const int err = channels.err[1];
     if (output == Output::terminal) {
         // A new session whose controlling terminal is the pseudo-terminal, on all three streams.
@@ -244,7 +245,7 @@ Child::Child(Child&& other) noexcept
 
 Child& Child::operator=(Child&& other) noexcept {
     if (this != &other) {
-        Child gone(std::move(*this));  // ends what this child held
+        const Child gone(std::move(*this));  // ends what this child held
         pid = std::exchange(other.pid, -1);
         failure = std::move(other.failure);
         out = std::exchange(other.out, -1);

@@ -169,27 +169,43 @@ TEST(ChildProcess, AChildLeftWithoutStopIsKilledAndWaitedForAndItsDescriptorsClo
 std::map<int, std::string> descriptors_of(const std::string& process) {
     std::map<int, std::string> descriptors;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + process + "/fd", error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + process + "/fd", error)) {
         descriptors[std::stoi(entry.path().filename().string())] =
             std::filesystem::read_symlink(entry.path(), error).string();
     }
     return descriptors;
 }
 
-// Waits up to the span for the child to be running the program it was started with.
-bool runs_program(const test::Child& child, const std::string& program,
-                  std::chrono::milliseconds span) {
+// The first word of a file under the child's /proc directory, or "" if it has none.
+std::string proc_word(const test::Child& child, const char* file, char separator) {
+    std::ifstream in("/proc/" + std::to_string(child.pid) + "/" + file);
+    std::string word;
+    std::getline(in, word, separator);
+    return word;
+}
+
+// The child's descriptors once it runs the program and is asleep in it, with the same
+// descriptors over two looks: its start opens files of its own for a moment (the locale's).
+// Empty if that does not come within the span.
+std::map<int, std::string> settled_descriptors(const test::Child& child, const std::string& program,
+                                               std::chrono::milliseconds span) {
     const auto deadline = std::chrono::steady_clock::now() + span;
-    const std::string cmdline = "/proc/" + std::to_string(child.pid) + "/cmdline";
+    std::map<int, std::string> before;
     while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream file(cmdline);
-        std::string first;
-        if (std::getline(file, first, '\0') && first == program) {
-            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (proc_word(child, "cmdline", '\0') != program) {
+            continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string stat = proc_word(child, "stat", '\n');
+        const bool asleep = stat.find(") S ") != std::string::npos;
+        std::map<int, std::string> now = descriptors_of(std::to_string(child.pid));
+        if (asleep && now == before) {
+            return now;
+        }
+        before = std::move(now);
     }
-    return false;
+    return {};
 }
 
 TEST(ChildProcess, TheChildGetsItsStandardStreamsAndNoOtherDescriptorOfTheHarness) {
@@ -208,8 +224,8 @@ TEST(ChildProcess, TheChildGetsItsStandardStreamsAndNoOtherDescriptorOfTheHarnes
         options.output = c.output;
         const test::Child child = test::start(options);
         ASSERT_EQ(child.failure, "");
-        ASSERT_TRUE(runs_program(child, "/bin/sleep", seconds(30)));
-        std::map<int, std::string> theirs = descriptors_of(std::to_string(child.pid));
+        std::map<int, std::string> theirs = settled_descriptors(child, "/bin/sleep", seconds(30));
+        ASSERT_FALSE(theirs.empty()) << "the child did not settle in its program";
         const std::map<int, std::string> ours = descriptors_of("self");
         EXPECT_EQ(theirs[STDIN_FILENO], c.in);
         if (*c.out != '\0') {
@@ -246,25 +262,23 @@ TEST(ChildProcess, TheOptionsEnvironmentReplacesTheTestsOwnVariablesAndKeepsTheR
 void ignore(int /*signal*/) {}
 
 // A timer that interrupts this process every millisecond while it lasts, with no restart.
-class Interruptions {
-public:
+struct Interruptions {
     Interruptions() {
-        struct sigaction action {};
+        struct sigaction action{};
         action.sa_handler = ignore;  // and no SA_RESTART
-        sigaction(SIGALRM, &action, &previous_);
+        sigaction(SIGALRM, &action, &previous);
         const itimerval every{{0, 1000}, {0, 1000}};
         setitimer(ITIMER_REAL, &every, nullptr);
     }
     ~Interruptions() {
         const itimerval never{};
         setitimer(ITIMER_REAL, &never, nullptr);
-        sigaction(SIGALRM, &previous_, nullptr);
+        sigaction(SIGALRM, &previous, nullptr);
     }
     Interruptions(const Interruptions&) = delete;
     Interruptions& operator=(const Interruptions&) = delete;
 
-private:
-    struct sigaction previous_ {};
+    struct sigaction previous{};  // SIGALRM's disposition before
 };
 
 TEST(ChildProcess, ASignalCaughtWhileWaitingCutsNoWaitShort) {
