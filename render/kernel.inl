@@ -17,6 +17,7 @@
 #include "kernel.hpp"
 #include "torus.hpp"
 
+#include <bit>
 #include <cstdint>
 
 namespace torus {
@@ -42,8 +43,8 @@ IntLanes shows(IntLanes o) {
 
 // What the steps of one ring hand on.
 struct alignas(64) Ring {
-    std::int32_t cell[kRingSlots];  // o, in the window or not, or kNowhere
-    float depth[kRingSlots];        // D
+    std::int32_t cell[kRingSlots];    // o, in the window or not, or kNowhere
+    float inverse_depth[kRingSlots];  // D, one over the depth: greater is nearer
 };
 
 // The depth test's own record: which sample holds each cell. Only cells that a sample
@@ -80,23 +81,23 @@ void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring
             __builtin_convertvector((t * m + lh * n) * (D * 15.0F) + 12.0F, IntLanes);
         const IntLanes cell = x + kColumns * y;
         __builtin_memcpy(&ring.cell[kMargin + s], &cell, sizeof cell);
-        __builtin_memcpy(&ring.depth[kMargin + s], &D, sizeof D);
+        __builtin_memcpy(&ring.inverse_depth[kMargin + s], &D, sizeof D);
     }
     // The slots past the last segment: tested once here rather than in every lane above.
     for (int s = kSegments; s < kSegmentSlots; ++s) {
         ring.cell[kMargin + s] = kNowhere;
     }
     ring.cell[kMargin - 1] = kNowhere;
-    ring.depth[kMargin - 1] = 0.0F;
+    ring.inverse_depth[kMargin - 1] = 0.0F;
     ring.cell[kMargin + kSegmentSlots] = kNowhere;
-    ring.depth[kMargin + kSegmentSlots] = 0.0F;
+    ring.inverse_depth[kMargin + kSegmentSlots] = 0.0F;
 }
 
 // Makes a ring with no sample that can show, to stand after the last ring.
 void vacate(Ring& ring) {
     for (int slot = 0; slot < kRingSlots; ++slot) {
         ring.cell[slot] = kNowhere;
-        ring.depth[slot] = 0.0F;
+        ring.inverse_depth[slot] = 0.0F;
     }
 }
 
@@ -104,7 +105,7 @@ void vacate(Ring& ring) {
 // same comparison of cells: at each segment, the ring before's D where its sample there
 // falls on the same cell as the current ring's, and 0 where not.
 struct alignas(64) BeforeOnSameCell {
-    float depth[kSegmentSlots];
+    float inverse_depth[kSegmentSlots];
 };
 
 // A neighbour's D where it falls on the sample's cell, and 0, which beats no sample (every
@@ -121,7 +122,7 @@ FloatLanes next_above(FloatLanes D) {
     return __builtin_bit_cast(FloatLanes, __builtin_bit_cast(IntLanes, D) + 1);
 }
 
-// The greater of two depths in each lane.
+// The nearer of two samples in each lane, by their inverse depths: the greater D.
 FloatLanes nearer(FloatLanes a, FloatLanes b) {
     return a > b ? a : b;
 }
@@ -134,9 +135,9 @@ FloatLanes nearer(FloatLanes a, FloatLanes b) {
 // can go without changing the frame: a sample is kept where its D is greater than that of
 // every earlier neighbour on its cell and no less than that of every later one. What the
 // ring before hands the current one comes in from_before; what the current ring hands the
-// ring after goes out in it.
-void keep_unbeaten(const Ring& current, const Ring& after, BeforeOnSameCell& from_before,
-                   std::uint64_t (&kept)[kWords]) {
+// ring after goes out in to_after.
+void keep_unbeaten(const Ring& current, const Ring& after, const BeforeOnSameCell& from_before,
+                   BeforeOnSameCell& to_after, Word (&kept)[kWords]) {
     for (int word = 0; word < kWords; ++word) {
         WordFlags flags;
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
@@ -152,22 +153,22 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeforeOnSameCell& fro
             FloatLanes after_D;
             FloatLanes before_D;
             load(o, &current.cell[slot]);
-            load(D, &current.depth[slot]);
+            load(D, &current.inverse_depth[slot]);
             load(previous_o, &current.cell[slot - 1]);
-            load(previous_D, &current.depth[slot - 1]);
+            load(previous_D, &current.inverse_depth[slot - 1]);
             load(next_o, &current.cell[slot + 1]);
-            load(next_D, &current.depth[slot + 1]);
+            load(next_D, &current.inverse_depth[slot + 1]);
             load(after_o, &after.cell[slot]);
-            load(after_D, &after.depth[slot]);
-            load(before_D, &from_before.depth[s]);
+            load(after_D, &after.inverse_depth[slot]);
+            load(before_D, &from_before.inverse_depth[s]);
             const IntLanes same_after = after_o == o;
             const FloatLanes earlier_D =
                 nearer(on_same_cell(previous_o == o, previous_D), before_D);
             const FloatLanes later_D =
                 nearer(on_same_cell(next_o == o, next_D), on_same_cell(same_after, after_D));
             // The current sample is the earlier neighbour of the after ring's at its segment.
-            const FloatLanes to_after = on_same_cell(same_after, D);
-            __builtin_memcpy(&from_before.depth[s], &to_after, sizeof to_after);
+            const FloatLanes handed_on = on_same_cell(same_after, D);
+            __builtin_memcpy(&to_after.inverse_depth[s], &handed_on, sizeof handed_on);
             // D > earlier_D exactly where D >= next_above(earlier_D): one comparison for both.
             const FloatLanes least_kept_D = nearer(next_above(earlier_D), later_D);
             flags.vector[lane / kLanes] = shows(o) & (D >= least_kept_D);
@@ -179,20 +180,20 @@ void keep_unbeaten(const Ring& current, const Ring& after, BeforeOnSameCell& fro
 // The depth test on one sample: a strictly nearer sample takes the cell. Branch-free,
 // since whether a sample is nearer follows no pattern the processor could predict: the
 // depth is a select the compilers make a maximum (the processor's maximum returns D only
-// where D > held, as here), and the holder's slot, o or 0, a product with the outcome,
-// which they make a conditional move.
+// where D > held, as here), and the cell whose holder is written, o or 0, a product with
+// the outcome, which they make a conditional move.
 void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame, Holders& holders) {
     const std::int32_t o = ring.cell[slot];
-    const float D = ring.depth[slot];
+    const float D = ring.inverse_depth[slot];
     const float held = frame.z[o];
     const bool takes = D > held;
     frame.z[o] = takes ? D : held;
-    const std::int32_t holder_slot = o * static_cast<std::int32_t>(takes);
-    holders.sample[holder_slot] = sample;
+    const std::int32_t holder_cell = o * static_cast<std::int32_t>(takes);
+    holders.sample[holder_cell] = sample;
 }
 
 // Offers the kept samples of ring r, flagged in its words, to the depth test in sweep order.
-void plot_kept(const Ring& ring, int r, const std::uint64_t (&kept)[kWords], Frame& frame,
+void plot_kept(const Ring& ring, int r, const Word (&kept)[kWords], Frame& frame,
                Holders& holders) {
     const auto ring_name = static_cast<unsigned>(r) << kSegmentBits;
     for_each_kept(kept, [&](int slot) {
@@ -236,8 +237,8 @@ void shade_cells(Turn turn, const SweepTables& tables, const Holders& holders, F
             }
             flags.vector[lane / kLanes] = z > 0.0F;
         }
-        for (std::uint64_t held = word_bits(flags); held != 0; held &= held - 1) {
-            const int o = first + __builtin_ctzll(held);
+        for (Word held = word_bits(flags); held != 0; held &= held - 1) {
+            const int o = first + std::countr_zero(held);
             frame.b[o] = shade_of(turn, tables, holders.sample[o]);
         }
     }
@@ -245,12 +246,13 @@ void shade_cells(Turn turn, const SweepTables& tables, const Holders& holders, F
 
 // Draws every ring of the torus, in sweep order. Each ring is projected one step ahead, so
 // that the ring after it is at hand when its samples are sorted out; the ring before has
-// left what it decides in from_before.
+// left what it decides in the other of the two records handed on.
 void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) {
     Ring rings[2];
-    std::uint64_t kept[kWords];
-    BeforeOnSameCell from_before{};  // the first ring has no ring before it
-    Holders holders;                 // read only where a sample took the cell
+    Word kept[kWords];
+    BeforeOnSameCell handed_on[2];
+    handed_on[0] = {};  // the first ring has no ring before it
+    Holders holders;    // read only where a sample took the cell
     project_ring(turn, tables, 0, rings[0]);
     for (int r = 0; r < kRings; ++r) {
         const Ring& current = rings[r % 2];
@@ -260,7 +262,7 @@ void rasterise_rings(const Turn& turn, const SweepTables& tables, Frame& frame) 
         } else {
             vacate(after);
         }
-        keep_unbeaten(current, after, from_before, kept);
+        keep_unbeaten(current, after, handed_on[r % 2], handed_on[(r + 1) % 2], kept);
         plot_kept(current, r, kept, frame, holders);
     }
     shade_cells(turn, tables, holders, frame);

@@ -17,6 +17,7 @@ constexpr int kWordBits = 32;  // a byte mask of one register
 }  // namespace torus
 
 #include "kernel_lanes.inl"
+#include "kernel_listed.inl"
 
 namespace torus {
 namespace {
@@ -25,7 +26,7 @@ namespace {
 // packs (all ones stays all ones), which interleave the vectors' halves; one permutation of
 // the four-byte groups puts them back in slot order for the byte mask. A word no wider keeps
 // the sweep's flags and the values they come from within the sixteen registers.
-std::uint64_t word_bits(const WordFlags& flags) {
+Word word_bits(const WordFlags& flags) {
     static_assert(kWordVectors == 4);
     const auto v0 = __builtin_bit_cast(__m256i, flags.vector[0]);
     const auto v1 = __builtin_bit_cast(__m256i, flags.vector[1]);
@@ -36,14 +37,8 @@ std::uint64_t word_bits(const WordFlags& flags) {
         _mm256_packs_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
     const __m256i in_order =
         _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(in_order));
+    return static_cast<Word>(_mm256_movemask_epi8(in_order));
 }
-
-// The slots of a ring's kept samples in sweep order, with room past the last for a whole
-// vector written at the end.
-struct KeptList {
-    std::int32_t slot[kSegmentSlots + kMargin];
-};
 
 // For each pattern of eight flags, the lanes that hold a set flag, in order, four bits each.
 struct PackingOrders {
@@ -67,14 +62,14 @@ constexpr PackingOrders kPackingOrders = packing_orders();
 // Lists the slots whose bits are set, eight at a time, packed by a permutation looked up
 // from their flags; returns how many. The permutation reads the low three bits of each
 // lane's index, so each lane takes its own four bits by a shift alone.
-int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
+int list_kept(const Word (&kept)[kWords], KeptList& list) {
     const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     IntLanes slots;  // the slots of the lanes at hand
     for (int lane = 0; lane < kLanes; ++lane) {
         slots[lane] = kMargin + lane;
     }
     int count = 0;
-    for (const std::uint64_t bits : kept) {
+    for (const Word bits : kept) {
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
             const auto flags = static_cast<std::uint8_t>(bits >> lane);
             const __m256i order = _mm256_srlv_epi32(
@@ -87,18 +82,6 @@ int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
         }
     }
     return count;
-}
-
-// The kept slots listed first: the walk over them then ends once per ring rather than once
-// per word of flags, where no processor predicts it well.
-template <class Offer>
-void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer) {
-    KeptList list;
-    const int count = list_kept(kept, list);
-    // Only the first `count` slots of the list are filled.
-    for (int k = 0; k < count; ++k) {  // NOLINT(modernize-loop-convert)
-        offer(list.slot[k]);
-    }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "torus.hpp"
 
 #include <immintrin.h>
-#include <cstdint>
 
 namespace torus {
 namespace {
@@ -17,6 +16,7 @@ constexpr int kWordBits = 64;  // a byte mask of one register
 }  // namespace torus
 
 #include "kernel_lanes.inl"
+#include "kernel_listed.inl"
 
 namespace torus {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 // A word's 64 flags in one register: the four vectors' lanes narrowed to bytes by saturating
 // packs (all ones stays all ones), which interleave the vectors' quarters; one permutation
 // of the four-byte groups puts them back in slot order for the byte mask.
-std::uint64_t word_bits(const WordFlags& flags) {
+Word word_bits(const WordFlags& flags) {
     static_assert(kWordVectors == 4);
     const auto v0 = __builtin_bit_cast(__m512i, flags.vector[0]);
     const auto v1 = __builtin_bit_cast(__m512i, flags.vector[1]);
@@ -40,21 +40,15 @@ std::uint64_t word_bits(const WordFlags& flags) {
     return _mm512_movepi8_mask(in_order);
 }
 
-// The slots of a ring's kept samples in sweep order, with room past the last for a whole
-// vector written at the end.
-struct KeptList {
-    std::int32_t slot[kSegmentSlots + kMargin];
-};
-
 // Lists the slots whose bits are set, sixteen at a time, packed by the processor's compress
 // under a mask of their flags; returns how many.
-int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
+int list_kept(const Word (&kept)[kWords], KeptList& list) {
     IntLanes slots;  // the slots of the lanes at hand
     for (int lane = 0; lane < kLanes; ++lane) {
         slots[lane] = kMargin + lane;
     }
     int count = 0;
-    for (const std::uint64_t bits : kept) {
+    for (const Word bits : kept) {
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
             const auto flags = static_cast<__mmask16>(bits >> lane);
             _mm512_storeu_si512(&list.slot[count], _mm512_maskz_compress_epi32(
@@ -64,18 +58,6 @@ int list_kept(const std::uint64_t (&kept)[kWords], KeptList& list) {
         }
     }
     return count;
-}
-
-// The kept slots listed first: the walk over them then ends once per ring rather than once
-// per word of flags, where no processor predicts it well.
-template <class Offer>
-void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer) {
-    KeptList list;
-    const int count = list_kept(kept, list);
-    // Only the first `count` slots of the list are filled.
-    for (int k = 0; k < count; ++k) {  // NOLINT(modernize-loop-convert)
-        offer(list.slot[k]);
-    }
 }
 
 }  // namespace

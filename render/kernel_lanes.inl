@@ -1,14 +1,15 @@
 // What every kernel shares ahead of its own instruction set's code: the vector types, the
 // layout of a ring in memory, and the two functions each instruction set provides. Each
 // kernel_*.cpp names kVectorBytes, the width of its set's vector registers, and kWordBits,
-// how many flags it gathers into one word of bits (at most 64), includes this file, defines
+// how many flags it gathers into one word of bits (32 or 64), includes this file, defines
 // in its anonymous namespace
 //
-//   std::uint64_t word_bits(const WordFlags& flags);
+//   Word word_bits(const WordFlags& flags);
 //       bit k set where the flag of slot k of the word is true;
 //   template <class Offer>
-//   void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer);
-//       offer(slot) for the slot of every bit set in the words, in order;
+//   void for_each_kept(const Word (&kept)[kWords], Offer offer);
+//       offer(slot) for the slot of every bit set in the words, in order
+//       (kernel_listed.inl defines it for the kernels that list the slots first);
 //
 // and then includes kernel.inl, the sweep, which calls them. Everything here has internal
 // linkage and calls nothing inline from elsewhere, so that no copy built for a wider
@@ -19,6 +20,7 @@
 #include "torus.hpp"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace torus {
 namespace {
@@ -32,8 +34,11 @@ constexpr int kRingSlots = kSegmentSlots + 2 * kMargin;
 // The lanes of one vector register, and the words of bits a ring's flags are gathered into.
 constexpr int kLanes = kVectorBytes / static_cast<int>(sizeof(float));
 constexpr int kWords = kSegmentSlots / kWordBits;
-static_assert(kSegmentSlots % kWordBits == 0 && kWordBits % kLanes == 0 && kWordBits <= 64 &&
-              kLanes <= kMargin);
+static_assert(kSegmentSlots % kWordBits == 0 && kWordBits % kLanes == 0 && kLanes <= kMargin);
+
+// A word of flags, in an unsigned integer exactly as wide.
+static_assert(kWordBits == 32 || kWordBits == 64);
+using Word = std::conditional_t<kWordBits == 32, std::uint32_t, std::uint64_t>;
 
 // One register's lanes in the compilers' own vector types; each operation on them is the
 // same binary32 or integer operation in every lane. Integer lanes hold cell numbers, or

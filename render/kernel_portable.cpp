@@ -34,10 +34,10 @@ constexpr HalfWordBits kHalfWordBitsOf = make_half_word_bits();
 
 // Each half word gathered in the lanes of one vector, every flag ANDed with its own bit
 // and ORed in, then its four lanes ORed together: operations every processor has.
-std::uint64_t word_bits(const WordFlags& flags) {
+Word word_bits(const WordFlags& flags) {
     static_assert(kLanes == 4 && kWordBits == 2 * kHalfWordBits);
     constexpr int kHalfVectors = kHalfWordBits / kLanes;
-    std::uint64_t bits = 0;
+    Word bits = 0;
     for (int half = 0; half < 2; ++half) {
         IntLanes gathered = {};
         for (int k = 0; k < kHalfVectors; ++k) {
@@ -48,7 +48,7 @@ std::uint64_t word_bits(const WordFlags& flags) {
         }
         gathered |= __builtin_shufflevector(gathered, gathered, 2, 3, 2, 3);
         gathered |= __builtin_shufflevector(gathered, gathered, 1, 1, 1, 1);
-        bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(gathered[0]))
+        bits |= static_cast<Word>(static_cast<std::uint32_t>(gathered[0]))
                 << (kHalfWordBits * half);
     }
     return bits;
@@ -56,9 +56,9 @@ std::uint64_t word_bits(const WordFlags& flags) {
 
 // The set bits of each word, lowest first.
 template <class Offer>
-void for_each_kept(const std::uint64_t (&kept)[kWords], Offer offer) {
+void for_each_kept(const Word (&kept)[kWords], Offer offer) {
     for (int word = 0; word < kWords; ++word) {
-        std::uint64_t bits = kept[word];
+        Word bits = kept[word];
         const int first = kMargin + word * kWordBits;
         while (bits != 0) {
             offer(first + __builtin_ctzll(bits));

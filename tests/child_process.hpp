@@ -23,7 +23,16 @@ struct ChildOptions {
 
 // A child runs in a session of its own: it has no controlling terminal, and so can reach no
 // terminal of whoever runs the tests, unless its output is a pseudo-terminal of the test's.
+// It owns its process and its descriptors: however a test ends, a child that still runs
+// when it goes is killed and waited for, and its descriptors closed.
 struct Child {
+    Child() = default;
+    Child(Child&& other) noexcept;
+    Child& operator=(Child&& other) noexcept;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child();
+
     pid_t pid = -1;       // above zero once started; nothing is ever sent to any other
     std::string failure;  // why it could not be started, or empty
     int out = -1;  // read end of its standard output, when that is a pipe, socket or terminal
