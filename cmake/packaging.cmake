@@ -65,8 +65,13 @@ set(CPACK_PACKAGE_CONTACT "The torus authors <torus@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shaded torus turning on the console")
 set(CPACK_PACKAGE_DESCRIPTION "torus draws a solid torus turning about two axes as 80 by 22 characters of
 text, shaded by how it faces the light, one frame a second, ringing the
-terminal bell after each, until interrupted. It needs a terminal that
-understands ECMA-48 control sequences, at least 80 columns by 24 lines.")
+terminal bell after each, until interrupted. Every frame is exact: every
+build, on every processor, draws the same frames byte for byte.
+.
+It needs a terminal that interprets the ECMA-48 control sequences erase in
+display and cursor position, at least 80 columns by 24 lines. It sets the
+terminal's colours to light green on black and leaves them so when it ends;
+it writes no files and changes nothing else.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
