@@ -7,7 +7,7 @@ if(WIN32)
   install(FILES doc/windows-readme.txt DESTINATION . RENAME README.txt)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_SYSTEM_NAME windows-x86_64)
 else()
   # The manual page and the changelog go in compressed, as Debian keeps them; gzip -n leaves
   # out the name and time, so that the same sources always give the same bytes. Without

@@ -4,7 +4,7 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${CPACK} -G ZIP --config ${BUILD}/CPackConfig.cmake -B ${WORK}
   RESULT_VARIABLE result OUTPUT_QUIET)
-file(GLOB zips ${WORK}/torus-*-win64.zip)
+file(GLOB zips ${WORK}/torus-*-windows-x86_64.zip)
 if(NOT result EQUAL 0 OR NOT zips)
   message(FATAL_ERROR "no zip made")
 endif()
