@@ -19,6 +19,7 @@ import threading
 import time
 
 FRAMES = 40  # the native frames the page may show: far more than it reaches here
+MEASURED_SECONDS = 6
 ROWS, COLUMNS = 22, 80
 ERASE, HOME, BELL = b"\x1b[2J", b"\x1b[H", b"\x07"
 LIGHT_GREEN, BLACK = "rgb(85, 255, 85)", "rgb(0, 0, 0)"
@@ -127,6 +128,42 @@ SCREEN = """(() => {
 BACKGROUND = "getComputedStyle(document.querySelector('#terminal .xterm-viewport')).backgroundColor"
 
 
+def frame_shown(screen, frames):
+    """The index of the native frame that screen lines 2 to 23 show, or None: each line the
+    frame's 79 columns, then a blank last column."""
+    texts = [row["text"][:COLUMNS - 1] if row["text"][COLUMNS - 1:].strip() == "" else row["text"]
+             for row in screen[1:1 + ROWS]]
+    return next((i for i, frame in enumerate(frames) if texts == frame), None)
+
+
+def renderer_cpu_seconds(root):
+    """The processor time used so far by the browser's renderers (where the page, its
+    worker and the terminal run), leaving out its own start-up work in other processes."""
+    parents, times = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                renderer = b"--type=renderer" in cmdline.read()
+        except OSError:
+            continue
+        pid = int(entry)
+        parents[pid] = int(fields[1])
+        if renderer:
+            times[pid] = int(fields[11]) + int(fields[12])  # user, system
+
+    def descends(pid):
+        while pid > 1:
+            if pid == root:
+                return True
+            pid = parents.get(pid, 0)
+        return False
+    return sum(t for pid, t in times.items() if descends(pid)) / os.sysconf("SC_CLK_TCK")
+
+
 def errors_among(events):
     """What the page's console and log reported as errors."""
     found = []
@@ -150,7 +187,7 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
     failures = []
-    with tempfile.TemporaryDirectory() as profile:
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
         browser = Browser(chromium, profile)
         try:
             target = browser.send("Target.createTarget", {"url": "about:blank"})["targetId"]
@@ -161,22 +198,20 @@ def main():
             opened = time.monotonic()
             browser.send("Page.navigate", {"url": url})
             first_frame = None
-            shown = []
-            # The first frame, then two more seconds for later frames.
-            while time.monotonic() - opened < 30:
+            while first_frame is None and time.monotonic() - opened < 30:
                 screen = browser.evaluate(SCREEN) or []
-                # Screen lines 2 to 23: the frame's 79 columns, then a blank last column.
-                texts = [row["text"][:COLUMNS - 1] if row["text"][COLUMNS - 1:].strip() == ""
-                         else row["text"] for row in screen]
-                index = next((i for i, frame in enumerate(frames)
-                              if texts[1:1 + ROWS] == frame), None)
-                if index is not None:
-                    if first_frame is None:
-                        first_frame = time.monotonic() - opened
-                    shown.append((index, screen))
-                    if time.monotonic() - opened > first_frame + 2.5:
-                        break
-                time.sleep(0.05)
+                first = frame_shown(screen, frames)
+                if first is not None:
+                    first_frame = time.monotonic() - opened
+                time.sleep(0.02)
+            if first_frame is not None:
+                # A few frames more, the page left alone: what they cost the browser.
+                cpu_before, started = renderer_cpu_seconds(browser.process.pid), time.monotonic()
+                time.sleep(MEASURED_SECONDS)
+                cpu = renderer_cpu_seconds(browser.process.pid) - cpu_before
+                elapsed = time.monotonic() - started
+                screen = browser.evaluate(SCREEN) or []
+                last = frame_shown(screen, frames)
             background = browser.evaluate(BACKGROUND)
             if len(sys.argv) > 5:
                 shot = browser.send("Page.captureScreenshot", {"format": "png"})["data"]
@@ -187,14 +222,22 @@ def main():
             browser.close()
             server.shutdown()
     if first_frame is None:
-        texts = "\n".join(row["text"] for row in (screen or []))
+        texts = "\n".join(row["text"] for row in screen)
         failures.append(f"no frame of the program's within 30 s; the screen shows:\n{texts}")
+    elif last is None:
+        texts = "\n".join(row["text"] for row in screen)
+        failures.append(f"after frame {first + 1}, no frame of the program's; the screen shows:\n{texts}")
     else:
-        index, screen = shown[-1]
-        print(f"first frame shown {first_frame * 1000:.0f} ms after the page was opened; "
-              f"frames {sorted({i + 1 for i, _ in shown})} seen")
-        if index < 2:
-            failures.append(f"after {first_frame + 2.5:.1f} s the page still shows frame {index + 1}")
+        advanced = last - first
+        print(f"first frame (frame {first + 1}) shown {first_frame * 1000:.0f} ms after the page "
+              f"was opened; {elapsed:.1f} s later frame {last + 1}, its renderers having "
+              f"used {cpu:.2f} s of processor time: {cpu / max(advanced, 1) * 1000:.1f} ms a frame")
+        # A frame a second: the pause really waits, and neither stops the program nor lets
+        # it run ahead; while it waits, the browser is nearly idle.
+        if not MEASURED_SECONDS - 2 <= advanced <= MEASURED_SECONDS + 1:
+            failures.append(f"{advanced} frames in {elapsed:.1f} s, not one a second")
+        if cpu > elapsed / 2:
+            failures.append(f"the renderers used {cpu:.1f} s of processor time in {elapsed:.1f} s")
         colours = {tuple(cell) for row in screen[1:1 + ROWS] for cell in row["cells"]}
         if colours != {(LIGHT_GREEN, BLACK)}:
             failures.append(f"the frame's characters are drawn in {colours}, "
