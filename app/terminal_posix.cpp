@@ -3,11 +3,15 @@
 #include "terminal.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
+#ifdef __wasi__
+#include <poll.h>  // WASI's C library: its <sys/poll.h> only points here, with a warning
+#else
+#include <sys/poll.h>
+#endif
+#include <time.h>  // NOLINT(modernize-deprecated-headers): nanosleep is POSIX, not C++
 #include <unistd.h>
 #include <cerrno>
 #include <cstddef>
-#include <ctime>
 
 namespace torus {
 

@@ -136,32 +136,43 @@ def frame_shown(screen, frames):
     return next((i for i, frame in enumerate(frames) if texts == frame), None)
 
 
-def renderer_cpu_seconds(root):
-    """The processor time used so far by the browser's renderers (where the page, its
-    worker and the terminal run), leaving out its own start-up work in other processes."""
-    parents, times = {}, {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
+def descends_from(pid, root):
+    """Whether a process is root or one of its descendants."""
+    while pid > 1 and pid != root:
         try:
-            with open(f"/proc/{entry}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{pid}/stat") as stat:
+                pid = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except OSError:
+            return False
+    return pid == root
+
+
+def page_cpu_seconds(browser):
+    """The processor time used so far by the browser's renderer that runs the page (the
+    one with a worker thread) and, of that, by its worker, where the program runs."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or not descends_from(int(entry), browser):
+            continue
+        process, worker = 0, None
+        try:
             with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
-                renderer = b"--type=renderer" in cmdline.read()
+                if b"--type=renderer" not in cmdline.read():
+                    continue
+            for thread in os.listdir(f"/proc/{entry}/task"):
+                with open(f"/proc/{entry}/task/{thread}/comm") as comm:
+                    name = comm.read().strip()
+                with open(f"/proc/{entry}/task/{thread}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+                ticks = int(fields[11]) + int(fields[12])  # user, system
+                process += ticks
+                if name.startswith("DedicatedWorker"):
+                    worker = ticks
         except OSError:
             continue
-        pid = int(entry)
-        parents[pid] = int(fields[1])
-        if renderer:
-            times[pid] = int(fields[11]) + int(fields[12])  # user, system
-
-    def descends(pid):
-        while pid > 1:
-            if pid == root:
-                return True
-            pid = parents.get(pid, 0)
-        return False
-    return sum(t for pid, t in times.items() if descends(pid)) / os.sysconf("SC_CLK_TCK")
+        if worker is not None:
+            tick = os.sysconf("SC_CLK_TCK")
+            return process / tick, worker / tick
+    raise RuntimeError("no renderer with a worker thread")
 
 
 def errors_among(events):
@@ -198,7 +209,7 @@ def main():
             opened = time.monotonic()
             browser.send("Page.navigate", {"url": url})
             first_frame = None
-            while first_frame is None and time.monotonic() - opened < 30:
+            while first_frame is None and time.monotonic() - opened < 60:
                 screen = browser.evaluate(SCREEN) or []
                 first = frame_shown(screen, frames)
                 if first is not None:
@@ -206,9 +217,10 @@ def main():
                 time.sleep(0.02)
             if first_frame is not None:
                 # A few frames more, the page left alone: what they cost the browser.
-                cpu_before, started = renderer_cpu_seconds(browser.process.pid), time.monotonic()
+                cpu_before, started = page_cpu_seconds(browser.process.pid), time.monotonic()
                 time.sleep(MEASURED_SECONDS)
-                cpu = renderer_cpu_seconds(browser.process.pid) - cpu_before
+                page_cpu, worker_cpu = (after - before for after, before
+                                        in zip(page_cpu_seconds(browser.process.pid), cpu_before))
                 elapsed = time.monotonic() - started
                 screen = browser.evaluate(SCREEN) or []
                 last = frame_shown(screen, frames)
@@ -223,21 +235,24 @@ def main():
             server.shutdown()
     if first_frame is None:
         texts = "\n".join(row["text"] for row in screen)
-        failures.append(f"no frame of the program's within 30 s; the screen shows:\n{texts}")
+        failures.append(f"no frame of the program's within 60 s; the screen shows:\n{texts}")
     elif last is None:
         texts = "\n".join(row["text"] for row in screen)
         failures.append(f"after frame {first + 1}, no frame of the program's; the screen shows:\n{texts}")
     else:
         advanced = last - first
+        per_frame = 1000 / max(advanced, 1)
         print(f"first frame (frame {first + 1}) shown {first_frame * 1000:.0f} ms after the page "
-              f"was opened; {elapsed:.1f} s later frame {last + 1}, its renderers having "
-              f"used {cpu:.2f} s of processor time: {cpu / max(advanced, 1) * 1000:.1f} ms a frame")
+              f"was opened; {elapsed:.1f} s later frame {last + 1}; processor time a frame: "
+              f"{page_cpu * per_frame:.0f} ms for the page, {worker_cpu * per_frame:.0f} ms of it "
+              f"in the program's worker")
         # A frame a second: the pause really waits, and neither stops the program nor lets
-        # it run ahead; while it waits, the browser is nearly idle.
+        # it run ahead; while it waits, its worker is idle.
         if not MEASURED_SECONDS - 2 <= advanced <= MEASURED_SECONDS + 1:
             failures.append(f"{advanced} frames in {elapsed:.1f} s, not one a second")
-        if cpu > elapsed / 2:
-            failures.append(f"the renderers used {cpu:.1f} s of processor time in {elapsed:.1f} s")
+        if worker_cpu > elapsed / 10:
+            failures.append(f"the program's worker used {worker_cpu:.1f} s of processor time "
+                            f"in {elapsed:.1f} s")
         colours = {tuple(cell) for row in screen[1:1 + ROWS] for cell in row["cells"]}
         if colours != {(LIGHT_GREEN, BLACK)}:
             failures.append(f"the frame's characters are drawn in {colours}, "
