@@ -41,6 +41,7 @@ def native_frames(torus, skip_pause):
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
+    """Serves the page's files with the types a browser insists on, logging nothing."""
     extensions_map = {"": "application/octet-stream", ".html": "text/html",
                       ".js": "text/javascript", ".css": "text/css",
                       ".wasm": "application/wasm", ".txt": "text/plain"}
@@ -253,6 +254,8 @@ def main():
         if worker_cpu > elapsed / 10:
             failures.append(f"the program's worker used {worker_cpu:.1f} s of processor time "
                             f"in {elapsed:.1f} s")
+        if any(row["text"].strip() for row in screen[:1] + screen[1 + ROWS:]):
+            failures.append("the screen shows something on its first or last line")
         colours = {tuple(cell) for row in screen[1:1 + ROWS] for cell in row["cells"]}
         if colours != {(LIGHT_GREEN, BLACK)}:
             failures.append(f"the frame's characters are drawn in {colours}, "
