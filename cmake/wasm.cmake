@@ -6,7 +6,8 @@ torus_find_tool(TORUS_WASM_CLANG clang++ clang "the WebAssembly build")
 torus_find_tool(TORUS_WASM_OPT wasm-opt binaryen "the WebAssembly build")
 torus_find_tool(TORUS_NODE node nodejs "the WebAssembly build")
 
-# Clang links for WASI where the C library and libc++ for wasm32 are installed.
+# Clang links for WASI where the C library, libc++ and builtins for wasm32 and the
+# WebAssembly linker (wasm-ld, from lld) are installed.
 set(wasm_libraries OFF)
 if(TORUS_WASM_CLANG)
   set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/torus_wasm_probe)
@@ -16,7 +17,7 @@ if(TORUS_WASM_CLANG)
                   RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
   if(failed)
     torus_missing_tool(wasm32-wasi-libc++
-      "libc++-dev-wasm32 (with wasi-libc and libclang-rt-dev-wasm32)" "the WebAssembly build")
+      "libc++-dev-wasm32 (with wasi-libc, libclang-rt-dev-wasm32 and lld)" "the WebAssembly build")
   else()
     set(wasm_libraries ON)
   endif()
