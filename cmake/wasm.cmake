@@ -3,6 +3,7 @@
 # (its build) and TORUS_WASM_RUN (the command that runs a module under Node) where Clang's
 # WASI libraries, Binaryen, Node and xterm.js are here.
 torus_find_tool(TORUS_WASM_CLANG clang++ clang "the WebAssembly build")
+torus_find_tool(TORUS_WASM_AR llvm-ar llvm "the WebAssembly build")
 torus_find_tool(TORUS_WASM_OPT wasm-opt binaryen "the WebAssembly build")
 torus_find_tool(TORUS_NODE node nodejs "the WebAssembly build")
 
@@ -28,7 +29,7 @@ if(NOT EXISTS ${xterm})
   torus_missing_tool(xterm.js "npm (and npm ci in web/, as scripts/setup test does)" "the web page")
 endif()
 
-if(wasm_libraries AND TORUS_WASM_OPT AND TORUS_NODE AND EXISTS ${xterm})
+if(wasm_libraries AND TORUS_WASM_AR AND TORUS_WASM_OPT AND TORUS_NODE AND EXISTS ${xterm})
   # Node 18 offers WASI only behind a flag; later ones without it, and may not know it.
   execute_process(COMMAND ${TORUS_NODE} --experimental-wasi-unstable-preview1 -e ""
                   RESULT_VARIABLE no_flag OUTPUT_QUIET ERROR_QUIET)

@@ -6,6 +6,9 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# LLVM's archiver, which indexes WebAssembly objects (GNU ar leaves them unindexed).
+set(CMAKE_AR llvm-ar)
+set(CMAKE_RANLIB llvm-ranlib)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})  # Platform/WASI.cmake
 # WASI runs no program during the build: the compiler checks build libraries, never link.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
