@@ -3,12 +3,15 @@
 #include "terminal.hpp"
 
 #include <fcntl.h>
+#ifdef __wasi__
+#include <poll.h>  // WASI's C library: its <sys/poll.h> only points here, with a warning
+#else
 #include <sys/poll.h>
+#endif
+#include <time.h>  // NOLINT(modernize-deprecated-headers): nanosleep is POSIX, not C++
 #include <unistd.h>
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
-#include <thread>
 
 namespace torus {
 
@@ -65,8 +68,12 @@ void Terminal::write(const char* bytes, std::size_t count) {
     write_all(STDOUT_FILENO, bytes, count);
 }
 
+// nanosleep(2), not std::this_thread, which WASI's single-threaded C++ library leaves out; a
+// signal that cuts the pause short leaves the rest of it to sleep.
 void Terminal::pause(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    timespec rest{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&rest, &rest) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace torus

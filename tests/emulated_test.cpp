@@ -1,6 +1,6 @@
-// The program built for another processor, run under its emulator: its first frames, as
-// it writes them to a pipe, are byte for byte the frames of this build. The command comes
-// from TORUS_EMULATED_PROGRAM, its words joined by '|'.
+// The program built for another processor or for WebAssembly, run under its emulator or
+// runtime: its first frames, as it writes them to a pipe, are byte for byte the frames of
+// this build. The command comes from TORUS_EMULATED_PROGRAM, its words joined by '|'.
 #include "child_process.hpp"
 #include "recording_console.hpp"
 

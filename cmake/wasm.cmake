@@ -1,0 +1,50 @@
+# The WebAssembly build (the wasm preset: the module and its web page), made beside this
+# build for the tests to run under Node's WASI and in headless Chromium. Sets TORUS_WASM_DIR
+# (its build) and TORUS_WASM_RUN (the command that runs a module under Node) where Clang's
+# WASI libraries, Binaryen, Node and xterm.js are here.
+torus_find_tool(TORUS_WASM_CLANG clang++ clang "the WebAssembly build")
+torus_find_tool(TORUS_WASM_AR llvm-ar llvm "the WebAssembly build")
+torus_find_tool(TORUS_WASM_OPT wasm-opt binaryen "the WebAssembly build")
+torus_find_tool(TORUS_NODE node nodejs "the WebAssembly build")
+
+# Clang links for WASI where the C library, libc++ and builtins for wasm32 and the
+# WebAssembly linker (wasm-ld, from lld) are installed.
+set(wasm_libraries OFF)
+if(TORUS_WASM_CLANG)
+  set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/torus_wasm_probe)
+  file(WRITE ${probe}/probe.cpp "#include <cstdio>\nint main() { std::puts(\"\"); }\n")
+  execute_process(COMMAND ${TORUS_WASM_CLANG} --target=wasm32-wasi -fno-exceptions
+                          ${probe}/probe.cpp -o ${probe}/probe.wasm
+                  RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+  if(failed)
+    torus_missing_tool(wasm32-wasi-libc++
+      "libc++-dev-wasm32 (with wasi-libc, libclang-rt-dev-wasm32 and lld)" "the WebAssembly build")
+  else()
+    set(wasm_libraries ON)
+  endif()
+endif()
+
+set(xterm ${PROJECT_SOURCE_DIR}/web/node_modules/@xterm/xterm/lib/xterm.mjs)
+if(NOT EXISTS ${xterm})
+  torus_missing_tool(xterm.js "npm (and npm ci in web/, as scripts/setup test does)" "the web page")
+endif()
+
+if(wasm_libraries AND TORUS_WASM_AR AND TORUS_WASM_OPT AND TORUS_NODE AND EXISTS ${xterm})
+  # Node 18 offers WASI only behind a flag; later ones without it, and may not know it.
+  execute_process(COMMAND ${TORUS_NODE} --experimental-wasi-unstable-preview1 -e ""
+                  RESULT_VARIABLE no_flag OUTPUT_QUIET ERROR_QUIET)
+  set(TORUS_WASM_RUN ${TORUS_NODE})
+  if(NOT no_flag)
+    list(APPEND TORUS_WASM_RUN --experimental-wasi-unstable-preview1)
+  endif()
+  # Node warns on standard error that WASI is experimental.
+  list(APPEND TORUS_WASM_RUN --no-warnings ${PROJECT_SOURCE_DIR}/tests/wasi_run.mjs)
+  set(TORUS_WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
+  ExternalProject_Add(torus_wasm
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${TORUS_WASM_DIR}
+    CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset wasm ${TORUS_SUB_BUILD_GENERATOR}
+                      -S <SOURCE_DIR> -B <BINARY_DIR>
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+endif()
