@@ -9,7 +9,7 @@ import sys
 import zlib
 
 WIDTH, HEIGHT = 800, 521  # the picture's own size, 80 columns by 24 lines
-SETTLE_MILLISECONDS = 2500  # of the animation's virtual time: the third frame is up
+SETTLE_MILLISECONDS = 2500  # into the animation: the third frame is up
 
 
 def paeth(left, up, up_left):
@@ -59,10 +59,18 @@ def main(chromium, picture, scratch):
     shot = os.path.join(scratch, "screencast.png")
     if os.path.exists(shot):
         os.remove(shot)
+    # The picture inline in a page of its own, its animations set to one moment and held
+    # there: the screenshot then shows that moment however long the browser took to start.
+    page = os.path.join(scratch, "screencast.html")
+    with open(picture, encoding="utf-8") as svg, open(page, "w", encoding="utf-8") as html:
+        html.write('<!DOCTYPE html><html><body style="margin:0;background:#000">'
+                   + svg.read()
+                   + '<script>for (const a of document.getAnimations()) {'
+                   + f' a.pause(); a.currentTime = {SETTLE_MILLISECONDS}; }}</script></body></html>')
     subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
                     "--no-first-run", f"--user-data-dir={os.path.join(scratch, 'profile')}",
                     f"--window-size={WIDTH},{HEIGHT}", f"--virtual-time-budget={SETTLE_MILLISECONDS}",
-                    f"--screenshot={shot}", "file://" + os.path.abspath(picture)],
+                    f"--screenshot={shot}", "file://" + os.path.abspath(page)],
                    check=True, capture_output=True, timeout=120)
     pixels = read_png(shot)
     faults = []
