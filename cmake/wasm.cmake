@@ -1,7 +1,7 @@
 # The WebAssembly build (the wasm preset: the module and its web page), made beside this
 # build for the tests to run under Node's WASI and in headless Chromium. Sets TORUS_WASM_DIR
 # (its build) and TORUS_WASM_RUN (the command that runs a module under Node) where Clang's
-# WASI libraries, Binaryen, Node and xterm.js are here.
+# WASI libraries, Binaryen and Node are here, and TORUS_WEB_PAGE where its page is built.
 torus_find_tool(TORUS_WASM_CLANG clang++ clang "the WebAssembly build")
 torus_find_tool(TORUS_WASM_AR llvm-ar llvm "the WebAssembly build")
 torus_find_tool(TORUS_WASM_OPT wasm-opt binaryen "the WebAssembly build")
@@ -24,12 +24,19 @@ if(TORUS_WASM_CLANG)
   endif()
 endif()
 
-set(xterm ${PROJECT_SOURCE_DIR}/web/node_modules/@xterm/xterm/lib/xterm.mjs)
-if(NOT EXISTS ${xterm})
-  torus_missing_tool(xterm.js "npm (and npm ci in web/, as scripts/setup test does)" "the web page")
+# xterm.js comes from the npm registry, not from Debian: scripts/setup test installs it where
+# the registry can be reached. Without it the page is neither built nor tested, saying so.
+set(TORUS_WEB_PAGE ON)
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/web/node_modules/@xterm/xterm/lib/xterm.mjs)
+  set(TORUS_WEB_PAGE OFF)
+  set(text "xterm.js not found: the web page not tested; npm ci in web/ installs it from the npm registry, as scripts/setup test does where the registry can be reached")
+  message(STATUS "torus: ${text}")
+  add_test(NAME missing:xterm.js
+    COMMAND ${CMAKE_COMMAND} "-DTEXT=${text}" -DFAIL=OFF -P ${PROJECT_SOURCE_DIR}/cmake/missing_tool.cmake)
+  set_tests_properties(missing:xterm.js PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS full)
 endif()
 
-if(wasm_libraries AND TORUS_WASM_AR AND TORUS_WASM_OPT AND TORUS_NODE AND EXISTS ${xterm})
+if(wasm_libraries AND TORUS_WASM_AR AND TORUS_WASM_OPT AND TORUS_NODE)
   # Node 18 offers WASI only behind a flag; later ones without it, and may not know it.
   execute_process(COMMAND ${TORUS_NODE} --experimental-wasi-unstable-preview1 -e ""
                   RESULT_VARIABLE no_flag OUTPUT_QUIET ERROR_QUIET)

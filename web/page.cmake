@@ -3,8 +3,9 @@
 # scripts/setup test does).
 set(xterm ${CMAKE_CURRENT_LIST_DIR}/node_modules/@xterm/xterm)
 if(NOT EXISTS ${xterm}/lib/xterm.mjs)
-  message(FATAL_ERROR "torus: xterm.js not found for the web page: run npm ci in web/ "
-                      "(scripts/setup test does)")
+  message(STATUS "torus: the web page left out: xterm.js not found (npm ci in web/ installs it, "
+                 "as scripts/setup test does)")
+  return()
 endif()
 
 set(page ${PROJECT_BINARY_DIR}/web)
