@@ -11,6 +11,9 @@ if(NOT TORUS_WASM_OPT)
 endif()
 
 function(torus_wasi_module target)
+  # Named NAME.wasm by every CMake: releases after 3.25 take the suffix from elsewhere than
+  # the platform file.
+  set_target_properties(${target} PROPERTIES SUFFIX .wasm)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${TORUS_WASM_OPT} $<TARGET_FILE:${target}> -o $<TARGET_FILE:${target}>
             --asyncify --pass-arg=asyncify-imports@wasi_snapshot_preview1.poll_oneoff
