@@ -5,7 +5,7 @@
 
 #include "frame.hpp"
 #include "rotation.hpp"
-#include "torus.hpp"
+#include "dispatch.hpp"
 
 #include <concepts>
 #include <cstddef>

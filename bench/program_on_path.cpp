@@ -2,7 +2,7 @@
 // the portable, AVX2 or AVX-512 kernel on the real console, for the process benchmark.
 #include "animation.hpp"
 #include "terminal.hpp"
-#include "torus.hpp"
+#include "dispatch.hpp"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #include "frame.hpp"
 #include "reference.hpp"
 #include "rotation.hpp"
-#include "torus.hpp"
+#include "dispatch.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>

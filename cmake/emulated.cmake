@@ -17,7 +17,7 @@ endforeach()
 set(TORUS_EMULATED_TARGETS ${tested} CACHE STRING
   "Linux processors whose builds the tests run under qemu-user (also: ${torus_processors})")
 set(TORUS_EMULATED_FULL_UNIT_TESTS arm64 CACHE STRING
-  "Processors that run every unit test under qemu-user, not only the quick ones")
+  "Processors whose unit tests under qemu-user check the kernel at random angles too")
 
 foreach(arch IN LISTS TORUS_EMULATED_TARGETS)
   torus_processor(${arch})

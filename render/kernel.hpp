@@ -2,7 +2,7 @@
 #pragma once
 
 #include "frame.hpp"
-#include "torus.hpp"
+#include "sweep.hpp"
 
 namespace torus {
 

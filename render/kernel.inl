@@ -15,7 +15,8 @@
 
 #include "frame.hpp"
 #include "kernel.hpp"
-#include "torus.hpp"
+#include "shading.hpp"
+#include "sweep.hpp"
 
 #include <bit>
 #include <cstdint>

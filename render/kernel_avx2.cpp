@@ -4,7 +4,7 @@
 // extern gnu_inline, Clang static), so no copy of them compiled here can serve other files.
 #include "frame.hpp"
 #include "kernel.hpp"
-#include "torus.hpp"
+#include "sweep.hpp"
 
 #include <immintrin.h>
 #include <cstdint>

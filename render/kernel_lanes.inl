@@ -17,7 +17,7 @@
 
 #include "frame.hpp"
 #include "kernel.hpp"
-#include "torus.hpp"
+#include "sweep.hpp"
 
 #include <cstdint>
 #include <type_traits>

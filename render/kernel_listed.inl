@@ -10,7 +10,7 @@
 // which may write a whole vector past the last slot it lists.
 
 #include "kernel.hpp"
-#include "torus.hpp"
+#include "sweep.hpp"
 
 #include <cstdint>
 

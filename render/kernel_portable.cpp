@@ -2,7 +2,7 @@
 // x86-64 and the vector unit of every other processor the program is built for.
 #include "frame.hpp"
 #include "kernel.hpp"
-#include "torus.hpp"
+#include "sweep.hpp"
 
 #include <cstdint>
 

@@ -2,7 +2,8 @@
 
 #include "frame.hpp"
 #include "rounding.hpp"
-#include "torus.hpp"
+#include "shading.hpp"
+#include "sweep.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -1,10 +1,11 @@
-// The shipped rasteriser against the step-by-step one: the same grid, characters and depths
-// bit for bit, on every instruction set this machine runs, for the angles of the first
-// 13,100 frames of a run and for random angles across the whole range the run covers.
+// Every kernel the build ships against the step-by-step rasteriser: the same grid, characters
+// and depths bit for bit, for the angles of the first 13,100 frames of a run and for random
+// angles across the whole range the run covers. A kernel this processor cannot run is
+// skipped, naming it: it is never counted as passed.
 #include "angles.hpp"
+#include "dispatch.hpp"
 #include "frame.hpp"
 #include "reference.hpp"
-#include "torus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace torus {
@@ -21,23 +23,17 @@ constexpr long kFramesPerChunk = 500;
 constexpr long kRunFrames = 13100;
 constexpr long kRandomPairs = 5000;
 
-std::vector<InstructionSet> supported_sets() {
-    std::vector<InstructionSet> sets;
-    for (const InstructionSet set :
-         {InstructionSet::portable, InstructionSet::avx2, InstructionSet::avx512}) {
-        if (can_run(set)) {
-            sets.push_back(set);
-        }
-    }
-    return sets;
-}
+// A kernel and the first frame, or the seed, of the chunk it draws.
+using Chunk = std::tuple<InstructionSet, long>;
 
-class Differential : public testing::TestWithParam<long> {
+class Differential : public testing::TestWithParam<Chunk> {
   protected:
     void SetUp() override {
+        set_ = std::get<0>(GetParam());
+        if (!can_run(set_)) {
+            GTEST_SKIP() << "the " << name_of(set_) << " kernel: this processor cannot run it";
+        }
         make_tables(tables_);
-        sets_ = supported_sets();
-        RecordProperty("instruction_sets", static_cast<int>(sets_.size()));
     }
 
     // Draws with both and fails on the first byte of difference, naming the angles.
@@ -45,27 +41,24 @@ class Differential : public testing::TestWithParam<long> {
         Frame expected;
         clear(expected);
         rasterise_reference(A, B, expected);
-        for (const InstructionSet set : sets_) {
-            Frame actual;
-            clear(actual);
-            rasteriser_for(set)(A, B, tables_, actual);
-            // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
-            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
-            ASSERT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0)
-                << "instruction set " << static_cast<int>(set) << " differs at A = " << A
-                << ", B = " << B;
-        }
+        Frame actual;
+        clear(actual);
+        rasteriser_for(set_)(A, B, tables_, actual);
+        // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
+        ASSERT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0)
+            << "the " << name_of(set_) << " kernel differs at A = " << A << ", B = " << B;
     }
 
+    InstructionSet set_ = InstructionSet::portable;
     SweepTables tables_;
-    std::vector<InstructionSet> sets_;
 };
 
 class RunFrames : public Differential {};
 class RandomAngles : public Differential {};
 
 TEST_P(RunFrames, MatchTheReference) {
-    const long first = GetParam();
+    const long first = std::get<1>(GetParam());
     test::Angles angles = test::angles_of_frame(first);
     for (long frame = first; frame < first + kFramesPerChunk && frame <= kRunFrames; ++frame) {
         expect_same_frame(angles.A, angles.B);
@@ -74,7 +67,7 @@ TEST_P(RunFrames, MatchTheReference) {
 }
 
 TEST_P(RandomAngles, MatchTheReference) {
-    std::mt19937 generator(static_cast<std::uint32_t>(GetParam()));
+    std::mt19937 generator(static_cast<std::uint32_t>(std::get<1>(GetParam())));
     std::uniform_real_distribution<float> angle(0.0F, 1024.0F);
     for (long pair = 0; pair < kFramesPerChunk; ++pair) {
         const float A = angle(generator);
@@ -83,16 +76,28 @@ TEST_P(RandomAngles, MatchTheReference) {
     }
 }
 
-std::vector<long> chunk_starts(long count) {
-    std::vector<long> starts;
-    for (long first = 1; first <= count; first += kFramesPerChunk) {
-        starts.push_back(first);
+// The kernels this build ships, each with the starts of its chunks.
+std::vector<Chunk> chunks(long count) {
+    std::vector<Chunk> all;
+    for (const InstructionSet set : kInstructionSets) {
+        if (!built_with(set)) {
+            continue;
+        }
+        for (long first = 1; first <= count; first += kFramesPerChunk) {
+            all.emplace_back(set, first);
+        }
     }
-    return starts;
+    return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, RunFrames, testing::ValuesIn(chunk_starts(kRunFrames)));
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomAngles, testing::ValuesIn(chunk_starts(kRandomPairs)));
+// Test names that say which kernel and which chunk: avx2_1, avx2_501, ...
+std::string chunk_name(const testing::TestParamInfo<Chunk>& info) {
+    return std::string(name_of(std::get<0>(info.param))) + "_" +
+           std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, RunFrames, testing::ValuesIn(chunks(kRunFrames)), chunk_name);
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomAngles, testing::ValuesIn(chunks(kRandomPairs)), chunk_name);
 
 }  // namespace
 }  // namespace torus

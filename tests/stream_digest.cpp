@@ -4,7 +4,7 @@
 // or 2 forces the portable, AVX2 or AVX-512 rasteriser instead of the widest one.
 #include "animation.hpp"
 #include "digest_console.hpp"
-#include "torus.hpp"
+#include "dispatch.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "torus.hpp"
+#include "dispatch.hpp"
 #include "angles.hpp"
 #include "first_frame.hpp"
 #include "frame.hpp"
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torus {
 namespace {
@@ -37,24 +38,43 @@ void expect_first_frame(const Frame& frame, const std::string& rasteriser) {
     }
 }
 
-TEST(FirstFrame, EveryRasteriserDrawsTheReferencePicture) {
+TEST(FirstFrame, TheReferenceDrawsThePicture) {
     Frame frame;
     clear(frame);
     rasterise_reference(0.0F, 0.0F, frame);
     expect_first_frame(frame, "reference");
+}
 
+class FirstFrameOfKernel : public testing::TestWithParam<InstructionSet> {};
+
+TEST_P(FirstFrameOfKernel, DrawsThePicture) {
+    const InstructionSet set = GetParam();
+    if (!can_run(set)) {
+        GTEST_SKIP() << "the " << name_of(set) << " kernel: this processor cannot run it";
+    }
     SweepTables tables;
     make_tables(tables);
-    for (const InstructionSet set :
-         {InstructionSet::portable, InstructionSet::avx2, InstructionSet::avx512}) {
-        if (!can_run(set)) {
-            continue;
-        }
-        clear(frame);
-        rasteriser_for(set)(0.0F, 0.0F, tables, frame);
-        expect_first_frame(frame, "instruction set " + std::to_string(static_cast<int>(set)));
-    }
+    Frame frame;
+    clear(frame);
+    rasteriser_for(set)(0.0F, 0.0F, tables, frame);
+    expect_first_frame(frame, std::string("the ") + name_of(set) + " kernel");
 }
+
+// The kernels this build ships.
+std::vector<InstructionSet> shipped_kernels() {
+    std::vector<InstructionSet> sets;
+    for (const InstructionSet set : kInstructionSets) {
+        if (built_with(set)) {
+            sets.push_back(set);
+        }
+    }
+    return sets;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, FirstFrameOfKernel, testing::ValuesIn(shipped_kernels()),
+                         [](const testing::TestParamInfo<InstructionSet>& info) {
+                             return std::string(name_of(info.param));
+                         });
 
 // What the plot rule made of every sample of a frame.
 struct Tally {

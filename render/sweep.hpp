@@ -1,17 +1,10 @@
-// The torus rasteriser: sweeps the torus surface for one pair of angles into a frame.
+// The sweep over the torus surface: its angles, and the tables of their sines and cosines.
 #pragma once
 
 #include "exact_arithmetic.hpp"
-#include "frame.hpp"
 #include "rounding.hpp"
 
-#include <cstdint>
-
 namespace torus {
-
-// Brightness ramp, darkest to brightest; index 0 also stands for every negative luminance.
-inline constexpr char kRamp[] = ".,-~:;=!*#$@";
-inline constexpr int kRampSize = sizeof kRamp - 1;  // 12
 
 // The sweep angles run from 0 while below 6.28, each step added by the rounding rule.
 inline constexpr double kSweepLimit = 6.28;
@@ -50,22 +43,5 @@ struct SweepTables {
 
 // Fills the tables with the sweep angles' sines and cosines, each taken in double and rounded.
 void make_tables(SweepTables& tables);
-
-// Instruction sets the rasteriser has a kernel for; every one draws exactly the same frame.
-enum class InstructionSet : std::uint8_t { portable, avx2, avx512 };
-
-// True when this build has a kernel for the set and this processor and its operating
-// system can run it.
-bool can_run(InstructionSet set);
-
-// The widest instruction set this processor can run.
-InstructionSet widest_instruction_set();
-
-// Plots every sample of the torus turned by A and B into a cleared frame.
-using Rasteriser = void (*)(float A, float B, const SweepTables& tables, Frame& frame);
-
-// The rasteriser for the given instruction set, or the portable one where this processor
-// cannot run that set.
-Rasteriser rasteriser_for(InstructionSet set);
 
 }  // namespace torus

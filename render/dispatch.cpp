@@ -1,22 +1,14 @@
-#include "torus.hpp"
+#include "dispatch.hpp"
 
 #include "frame.hpp"
 #include "kernel.hpp"
-#include "rounding.hpp"
+#include "sweep.hpp"
+#include "trigonometry.hpp"
 
-#include <cmath>
 #include <initializer_list>
 
 namespace torus {
 namespace {
-
-// sin and cos are taken in double on the widened binary32 angle, then rounded back.
-float sine(float angle) {
-    return static_cast<float>(std::sin(static_cast<double>(angle)));
-}
-float cosine(float angle) {
-    return static_cast<float>(std::cos(static_cast<double>(angle)));
-}
 
 // A kernel behind the common signature: the turn's sines and cosines, once per frame.
 template <void (*kernel)(const Turn&, const SweepTables&, Frame&)>
@@ -52,27 +44,36 @@ Rasteriser runnable_rasteriser(InstructionSet set) {
 
 }  // namespace
 
-void make_tables(SweepTables& tables) {
-    float i = 0.0F;
-    for (int s = 0; s < kSegmentSlots; ++s) {
-        const bool swept = s < kSegments;
-        tables.sin_i[s] = swept ? sine(i) : 0.0F;
-        tables.cos_i[s] = swept ? cosine(i) : 0.0F;
-        i = rounded_sum(i, kSegmentStep);
+const char* name_of(InstructionSet set) {
+    switch (set) {
+        case InstructionSet::portable:
+            return "portable";
+        case InstructionSet::avx2:
+            return "avx2";
+        case InstructionSet::avx512:
+            return "avx512";
     }
-    float j = 0.0F;
-    for (int r = 0; r < kRings; ++r) {
-        tables.sin_j[r] = sine(j);
-        tables.cos_j[r] = cosine(j);
-        j = rounded_sum(j, kRingStep);
+    return "unknown";
+}
+
+bool built_with(InstructionSet set) {
+    switch (set) {
+        case InstructionSet::portable:
+            return true;
+        case InstructionSet::avx2:
+#ifdef TORUS_KERNEL_AVX2
+            return true;
+#else
+            return false;
+#endif
+        case InstructionSet::avx512:
+#ifdef TORUS_KERNEL_AVX512
+            return true;
+#else
+            return false;
+#endif
     }
-    for (int r = 0; r < kRings; ++r) {
-        const float h = tables.cos_j[r] + 2.0F;
-        for (int s = 0; s < kSegmentSlots; ++s) {
-            tables.lh[r][s] = tables.cos_i[s] * h;
-            tables.ch[r][s] = tables.sin_i[s] * h;
-        }
-    }
+    return false;
 }
 
 bool can_run(InstructionSet set) {
