@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """CPU per frame of whole processes: the shipped program, and the same program on each
-rasteriser path, against the plain program (bench/literal_program.cpp), each writing its
-frames into a pipe with the one-second pauses skipped (bench/skip_pause.cpp is preloaded;
+rasteriser path, against the plain program (tests/support/literal_program.cpp), each writing its
+frames into a pipe with the one-second pauses skipped (tests/support/skip_pause.cpp is preloaded;
 the programs read nothing of it). Runs are interleaved and repeated; each process is pinned
 to one processor and its user + system time read from wait4.
 
@@ -35,7 +35,7 @@ def programs_of(build, label):
                 (f"torus, {label}", [os.path.join(build, "torus")])]
     for path, name in PATHS.items():
         programs.append((f"torus {name}, {label}", [os.path.join(bench, "torus_on_path"), path]))
-    return programs, os.path.join(bench, "libtorus_skip_pause.so")
+    return programs, os.path.join(build, "tests", "libtorus_skip_pause.so")
 
 
 def run(command, shim, frames, cpu):

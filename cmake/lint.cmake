@@ -71,9 +71,10 @@ if(TORUS_CLANG_TIDY)
     cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)
     # Only what this build compiles is in its compilation database.
     if(NOT extension STREQUAL ".cpp" OR name STREQUAL "app/terminal_windows.cpp"
-       OR (name MATCHES "^bench/" AND NOT TARGET torus_bench)
-       OR (name STREQUAL "tests/windows_test.cpp" AND NOT TARGET torus_windows_tests)
-       OR (name STREQUAL "tests/emulated_test.cpp" AND NOT TARGET torus_emulated_tests))
+       OR ((name MATCHES "^bench/" OR name STREQUAL "tests/support/literal_program.cpp")
+           AND NOT TARGET torus_bench)
+       OR (name STREQUAL "tests/process/windows_test.cpp" AND NOT TARGET torus_windows_tests)
+       OR (name STREQUAL "tests/process/emulated_test.cpp" AND NOT TARGET torus_emulated_tests))
       continue()
     endif()
     add_test(NAME clang_tidy:${name}

@@ -71,10 +71,13 @@ std::vector<InstructionSet> shipped_kernels() {
     return sets;
 }
 
+// Test names that say which kernel.
+std::string kernel_name(const testing::TestParamInfo<InstructionSet>& kernel) {
+    return name_of(kernel.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, FirstFrameOfKernel, testing::ValuesIn(shipped_kernels()),
-                         [](const testing::TestParamInfo<InstructionSet>& info) {
-                             return std::string(name_of(info.param));
-                         });
+                         kernel_name);
 
 // What the plot rule made of every sample of a frame.
 struct Tally {

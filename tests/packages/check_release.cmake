@@ -5,7 +5,7 @@
 # diffoscope's first lines where it is installed.
 # Whatever the release leaves out for want of a tool fails the test when ALL_TESTS is on,
 # unless this system's release has no package of that tool.
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/tools.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/tools.cmake)
 
 # Runs a command and stops the test with its output when it fails; sets OUTPUT to it.
 function(run)
