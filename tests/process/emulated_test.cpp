@@ -30,12 +30,12 @@ TEST(Emulated, FirstFramesMatchThisBuild) {
     }
     test::Child child = test::start(options);
     ASSERT_EQ(child.failure, "");
-    // Three frames take three seconds of pauses; an emulated processor on a busy machine
-    // can take as long again to draw them.
+    // Three frames: three seconds of pauses, and whatever an emulated processor on a busy
+    // machine takes to draw them.
     constexpr std::size_t kThreeFrames = kStreamStart + 3 * kFrameOutput;
     const std::string stream = test::read_until(
         child.out, [](const std::string& data) { return data.size() >= kThreeFrames; },
-        std::chrono::seconds(60));
+        test::kHangLimit);
     test::stop(child, SIGKILL);
 
     ASSERT_GE(stream.size(), kThreeFrames) << "fewer than three whole frames";

@@ -17,10 +17,7 @@
 namespace torus {
 namespace {
 
-using std::chrono::seconds;
 
-// Long enough for any of these events on a loaded two-core machine.
-constexpr seconds kDeadline{30};
 
 // The program, with the given standard output and preloaded library (or none).
 test::ChildOptions torus_with(test::Output output, const char* preload = nullptr) {
@@ -46,7 +43,7 @@ TEST(Hostile, FailingOutputIsIgnoredAndEveryFrameStillHasItsPause) {
         options.environment.push_back("TORUS_BENCH_FRAMES=" + std::to_string(kFrames));
         test::Child child = test::start(options);
         ASSERT_EQ(child.failure, "");
-        const bool ended = test::ends_within(child, kDeadline);
+        const bool ended = test::ends_within(child, test::kHangLimit);
         test::stop(child, SIGKILL);
 
         EXPECT_TRUE(ended) << "no 300th pause: a failed write holds up the loop";
@@ -68,7 +65,7 @@ TEST(Hostile, WithoutATerminalTheStreamIsUnchanged) {
     ASSERT_EQ(child.failure, "");
     const std::string stream = test::read_until(
         child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
-        kDeadline);
+        test::kHangLimit);
     test::stop(child, SIGKILL);
 
     EXPECT_EQ(stream.substr(0, expected.size()), expected);
@@ -79,12 +76,12 @@ TEST(Hostile, EndsByBrokenPipeWhenItsReaderGoesAway) {
     test::Child child = test::start(torus_with(test::Output::pipe));
     ASSERT_EQ(child.failure, "");
     const std::string first = test::read_until(
-        child.out, [](const std::string& data) { return !data.empty(); }, kDeadline);
+        child.out, [](const std::string& data) { return !data.empty(); }, test::kHangLimit);
     ASSERT_FALSE(first.empty());
     close(child.out);
     child.out = -1;
     // Its next write, a second later, meets no reader.
-    ASSERT_TRUE(test::ends_within(child, kDeadline)) << "still running with no reader";
+    ASSERT_TRUE(test::ends_within(child, test::kHangLimit)) << "still running with no reader";
     EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGPIPE);
     test::stop(child, SIGKILL);
     EXPECT_EQ(child.errors, "");
@@ -99,10 +96,10 @@ TEST(Hostile, InterruptAndTerminateEndItAtOnceEvenInThePause) {
         ASSERT_EQ(child.failure, "");
         const std::string first = test::read_until(
             child.out, [](const std::string& data) { return data.size() >= kFirstFrame; },
-            kDeadline);
+            test::kHangLimit);
         ASSERT_EQ(first.size(), kFirstFrame) << signal;
         kill(child.pid, signal);
-        EXPECT_TRUE(test::ends_within(child, kDeadline)) << signal;
+        EXPECT_TRUE(test::ends_within(child, test::kHangLimit)) << signal;
         EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == signal) << signal;
         test::stop(child, SIGKILL);
         EXPECT_EQ(child.errors, "") << signal;

@@ -1,6 +1,7 @@
 // The POSIX console's write to its output: every byte arrives, in order, on an output that
 // is full for a while, interrupted by signals or takes part of a write; on an output that
 // fails for good the write ends.
+#include "child_process.hpp"
 #include "first_frame.hpp"
 #include "terminal.hpp"
 
@@ -28,7 +29,6 @@
 namespace torus {
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(30);
 constexpr std::size_t kPayloadSize = 65536;  // many times what a small pipe holds
 
 // Bytes that show a lost, repeated or reordered piece: a period of 251 fits no pipe's page.
@@ -53,7 +53,7 @@ bool asleep(const std::string& stat_path) {
 // Waits until `stat_path` sleeps; false if `gone` says it ended first, or the time runs out.
 template <class Gone>
 bool wait_until_asleep(const std::string& stat_path, Gone gone) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + test::kHangLimit;
     while (!asleep(stat_path)) {
         if (gone() || std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -83,7 +83,7 @@ std::string fill(int fd) {
 // What comes from fd until `size` bytes have come, the writer closes it, or the time runs out.
 std::string read_from(int fd, std::size_t size) {
     std::string data;
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + test::kHangLimit;
     char buffer[1000];
     pollfd entry{fd, POLLIN, 0};
     while (data.size() < size && std::chrono::steady_clock::now() < deadline &&
@@ -346,14 +346,14 @@ TEST_P(FailedOutput, WriteEnds) {
         close(pipe.read_end);
         pipe.read_end = -1;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + test::kHangLimit;
     while (!reaped() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        FAIL() << "the write went on for " << kPatience.count() << " s on a dead output";
+        FAIL() << "the write went on for " << std::chrono::duration_cast<std::chrono::seconds>(test::kHangLimit).count() << " s on a dead output";
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     if (kind == Dead::dev_full) {

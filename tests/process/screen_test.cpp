@@ -167,7 +167,7 @@ TEST_F(TmuxScreen, ShowsAFrameInLightGreenOnBlackAndRingsTheBell) {
     std::vector<std::string> screen;
     std::string bell;
     bool matched = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + test::kHangLimit;
     while (!(matched && bell == "1\n") && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         screen = lines_of(tmux({"capture-pane", "-p", "-t", "torus"}));

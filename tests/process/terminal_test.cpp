@@ -17,8 +17,6 @@
 namespace torus {
 namespace {
 
-// Long enough for the first frames on a loaded two-core machine.
-constexpr std::chrono::seconds kDeadline{30};
 
 // The program under test: the one this build made, or an installed one named by
 // TORUS_UNDER_TEST (the package check runs this test on /usr/bin/torus).
@@ -45,7 +43,7 @@ TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
     expected += "\a\x1b[H\r\n";  // one second later: the bell, and the second frame begins
     const std::string screen = test::read_until(
         child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
-        kDeadline);
+        test::kHangLimit);
     const int status = test::stop(child, SIGTERM);
 
     ASSERT_GE(screen.size(), expected.size());
@@ -64,7 +62,7 @@ TEST(Terminal, EachFrameReachesTheOutputInOneWrite) {
     options.output = test::Output::records;
     test::Child child = test::start(options);
     ASSERT_EQ(child.failure, "");
-    const std::vector<std::string> writes = test::read_records(child.out, kFrames, kDeadline);
+    const std::vector<std::string> writes = test::read_records(child.out, kFrames, test::kHangLimit);
     test::stop(child, SIGKILL);
 
     const std::string stream = test::stream_of(kFrames);

@@ -70,9 +70,9 @@ TEST(Windows, FramesUnderWineMatchThisBuildEachInOneWrite) {
     options.output = test::Output::records;
     test::Child child = test::start(options);
     ASSERT_EQ(child.failure, "");
-    // Three frames take two seconds; Wine's start can take longer on a busy machine.
+    // Three frames: two seconds of pauses, and whatever Wine's start takes.
     const std::vector<std::string> writes =
-        test::read_records(child.out, kFrames, std::chrono::seconds(60));
+        test::read_records(child.out, kFrames, test::kHangLimit);
     test::stop(child, SIGKILL);
     std::string wine;
     const std::string errors = without_wine_lines(child.errors, wine);

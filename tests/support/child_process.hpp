@@ -43,6 +43,10 @@ struct Child {
     std::string errors;  // what it wrote to standard error and no one read, once stopped
 };
 
+// How long a test waits for what must come: so long that only a program that hangs reaches
+// it, however busy the machine, and the verdict is never "too slow".
+inline constexpr std::chrono::minutes kHangLimit{5};
+
 // Starts the child with standard input from /dev/null (or the terminal); a child that cannot
 // be started has `failure` set, and no pid.
 Child start(const ChildOptions& options);

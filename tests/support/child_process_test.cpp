@@ -88,7 +88,7 @@ TEST(ChildProcess, OneThatCannotStartFailsWithItsReasonAndIsNeverSignalledOrWait
 TEST(ChildProcess, AProgramThatCannotBeRunSaysWhyOnItsStandardError) {
     test::Child child = test::start({{"/nonexistent/torus"}});
     ASSERT_EQ(child.failure, "");
-    ASSERT_TRUE(test::ends_within(child, seconds(30)));
+    ASSERT_TRUE(test::ends_within(child, test::kHangLimit));
     test::stop(child, SIGKILL);
     EXPECT_EQ(child.errors, std::string("/nonexistent/torus: ") + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 127);
@@ -117,7 +117,7 @@ TEST(ChildProcess, EveryChildLeadsASessionWithATerminalOnlyWhenGivenOne) {
         const std::string expected = c.expected;
         const std::string said = test::read_until(
             child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
-            seconds(30));
+            test::kHangLimit);
         test::stop(child, SIGKILL);
         EXPECT_EQ(said, expected) << static_cast<int>(c.output);
         EXPECT_EQ(child.errors, "") << static_cast<int>(c.output);
@@ -224,7 +224,7 @@ TEST(ChildProcess, TheChildGetsItsStandardStreamsAndNoOtherDescriptorOfTheHarnes
         options.output = c.output;
         const test::Child child = test::start(options);
         ASSERT_EQ(child.failure, "");
-        std::map<int, std::string> theirs = settled_descriptors(child, "/bin/sleep", seconds(30));
+        std::map<int, std::string> theirs = settled_descriptors(child, "/bin/sleep", test::kHangLimit);
         ASSERT_FALSE(theirs.empty()) << "the child did not settle in its program";
         const std::map<int, std::string> ours = descriptors_of("self");
         EXPECT_EQ(theirs[STDIN_FILENO], c.in);
