@@ -57,23 +57,18 @@ const char* name_of(InstructionSet set) {
 }
 
 bool built_with(InstructionSet set) {
-    switch (set) {
-        case InstructionSet::portable:
-            return true;
-        case InstructionSet::avx2:
 #ifdef TORUS_KERNEL_AVX2
-            return true;
+    constexpr bool with_avx2 = true;
 #else
-            return false;
+    constexpr bool with_avx2 = false;
 #endif
-        case InstructionSet::avx512:
 #ifdef TORUS_KERNEL_AVX512
-            return true;
+    constexpr bool with_avx512 = true;
 #else
-            return false;
+    constexpr bool with_avx512 = false;
 #endif
-    }
-    return false;
+    return set == InstructionSet::portable || (set == InstructionSet::avx2 && with_avx2) ||
+           (set == InstructionSet::avx512 && with_avx512);
 }
 
 bool can_run(InstructionSet set) {

@@ -3,7 +3,6 @@
 #include "frame.hpp"
 #include "rounding.hpp"
 #include "shading.hpp"
-#include "sweep.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace torus {
@@ -24,15 +23,7 @@ TEST(Stream, StartsWithTheEraseThenTheFirstFrame) {
     test::RecordingConsole console;
     animate(console, 1);
     ASSERT_EQ(console.set_ups, std::vector<std::size_t>{0});  // colours first, before any byte
-    std::string expected = "\x1b[2J\x1b[H\n";
-    for (int y = 0; y < test::kFirstDrawnRow; ++y) {
-        expected += std::string(79, ' ') + "\n";
-    }
-    for (const std::string_view row : test::kFirstFrameRows) {
-        expected += std::string(row) + "\n";
-    }
-    expected += "\a";
-    EXPECT_EQ(console.bytes, expected);
+    EXPECT_EQ(console.bytes, "\x1b[2J\x1b[H" + test::first_frame_text() + "\a");
 }
 
 TEST(Stream, EveryFrameIsHomeTextPauseBell) {

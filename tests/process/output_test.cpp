@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX, not C++
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
 #include <sys/poll.h>
@@ -23,7 +22,6 @@
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <thread>
 
 namespace torus {
@@ -234,19 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Interruption{"BlockingEmptySignalledAfterPartWritten", false, false, 3}),
     [](const testing::TestParamInfo<Interruption>& param) { return param.param.name; });
 
-// The program's first frame text at A = B = 0, from its picture: a line feed, then the 22
-// rows of 79 columns, each ended by a line feed.
-std::string first_frame_text() {
-    std::string text = "\n";
-    for (int y = 0; y < test::kFirstDrawnRow; ++y) {
-        text += std::string(79, ' ') + "\n";
-    }
-    for (const std::string_view row : test::kFirstFrameRows) {
-        text += std::string(row.substr(0, 79)) + "\n";
-    }
-    return text;
-}
-
 // The built program's standard output is a pipe made non-blocking and full when it starts,
 // as when another process shares it. The program waits, and once the pipe is read the
 // erase and the first frame arrive whole, then the bell and the next frame's cursor home.
@@ -272,7 +257,7 @@ TEST(Program, FirstFrameArrivesWholeThroughAFullNonBlockingPipe) {
 
     // Erase in display, cursor home; the frame; then BEL and cursor home again.
     const std::string expected =
-        filler + "\x1b[2J" + "\x1b[H" + first_frame_text() + "\a" + "\x1b[H";
+        filler + "\x1b[2J" + "\x1b[H" + test::first_frame_text() + "\a" + "\x1b[H";
     const std::string arrived = read_from(pipe.read_end, expected.size());
     kill(child, SIGKILL);
     waitpid(child, &status, 0);

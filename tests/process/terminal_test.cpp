@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace torus {
@@ -33,14 +32,9 @@ TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
     ASSERT_EQ(child.failure, "");
 
     // The terminal's own line discipline turns each line feed into carriage return, line feed.
-    std::string expected = "\x1b[92;40m\x1b[2J\x1b[H\r\n";
-    for (int y = 0; y < test::kFirstDrawnRow; ++y) {
-        expected += std::string(79, ' ') + "\r\n";
-    }
-    for (const std::string_view row : test::kFirstFrameRows) {
-        expected += std::string(row) + "\r\n";
-    }
-    expected += "\a\x1b[H\r\n";  // one second later: the bell, and the second frame begins
+    // One second later: the bell, and the second frame begins.
+    const std::string expected =
+        "\x1b[92;40m\x1b[2J\x1b[H" + test::first_frame_text("\r\n") + "\a\x1b[H\r\n";
     const std::string screen = test::read_until(
         child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
         test::kHangLimit);

@@ -6,6 +6,7 @@
 #include "dispatch.hpp"
 #include "frame.hpp"
 #include "reference.hpp"
+#include "sweep.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "first_frame.hpp"
 #include "frame.hpp"
 #include "reference.hpp"
+#include "sweep.hpp"
 #include "rounding.hpp"
 
 #include <gtest/gtest.h>
