@@ -3,9 +3,9 @@
 // so the shipped program and its tests run this same code.
 #pragma once
 
+#include "dispatch.hpp"
 #include "frame.hpp"
 #include "rotation.hpp"
-#include "dispatch.hpp"
 
 #include <concepts>
 #include <cstddef>

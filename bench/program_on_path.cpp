@@ -1,8 +1,8 @@
 // The shipped program with its rasteriser fixed to one path: torus_on_path 0, 1 or 2 runs
 // the portable, AVX2 or AVX-512 kernel on the real console, for the process benchmark.
 #include "animation.hpp"
-#include "terminal.hpp"
 #include "dispatch.hpp"
+#include "terminal.hpp"
 
 #include <cstdlib>
 

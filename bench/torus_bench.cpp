@@ -1,10 +1,10 @@
 // Time per frame: each kernel against the reference rasteriser, alone
 // and inside a whole turn of the animation loop (no pause, output discarded).
 #include "animation.hpp"
+#include "dispatch.hpp"
 #include "frame.hpp"
 #include "reference.hpp"
 #include "rotation.hpp"
-#include "dispatch.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>

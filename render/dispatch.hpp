@@ -11,8 +11,8 @@ namespace torus {
 
 // Instruction sets the rasteriser may have a kernel for.
 enum class InstructionSet : std::uint8_t { portable, avx2, avx512 };
-inline constexpr InstructionSet kInstructionSets[] = {
-    InstructionSet::portable, InstructionSet::avx2, InstructionSet::avx512};
+inline constexpr InstructionSet kInstructionSets[] = {InstructionSet::portable,
+                                                      InstructionSet::avx2, InstructionSet::avx512};
 
 // The set's name, as the tests and the benchmark report it.
 const char* name_of(InstructionSet set);

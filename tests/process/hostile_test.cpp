@@ -17,8 +17,6 @@
 namespace torus {
 namespace {
 
-
-
 // The program, with the given standard output and preloaded library (or none).
 test::ChildOptions torus_with(test::Output output, const char* preload = nullptr) {
     test::ChildOptions options;

@@ -338,7 +338,9 @@ TEST_P(FailedOutput, WriteEnds) {
     if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        FAIL() << "the write went on for " << std::chrono::duration_cast<std::chrono::seconds>(test::kHangLimit).count() << " s on a dead output";
+        FAIL() << "the write went on for "
+               << std::chrono::duration_cast<std::chrono::seconds>(test::kHangLimit).count()
+               << " s on a dead output";
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     if (kind == Dead::dev_full) {

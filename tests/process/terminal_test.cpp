@@ -16,7 +16,6 @@
 namespace torus {
 namespace {
 
-
 // The program under test: the one this build made, or an installed one named by
 // TORUS_UNDER_TEST (the package check runs this test on /usr/bin/torus).
 const char* program_under_test() {
@@ -56,7 +55,8 @@ TEST(Terminal, EachFrameReachesTheOutputInOneWrite) {
     options.output = test::Output::records;
     test::Child child = test::start(options);
     ASSERT_EQ(child.failure, "");
-    const std::vector<std::string> writes = test::read_records(child.out, kFrames, test::kHangLimit);
+    const std::vector<std::string> writes =
+        test::read_records(child.out, kFrames, test::kHangLimit);
     test::stop(child, SIGKILL);
 
     const std::string stream = test::stream_of(kFrames);

@@ -1,9 +1,9 @@
-#include "dispatch.hpp"
+#include "sweep.hpp"
 #include "angles.hpp"
+#include "dispatch.hpp"
 #include "first_frame.hpp"
 #include "frame.hpp"
 #include "reference.hpp"
-#include "sweep.hpp"
 #include "rounding.hpp"
 
 #include <gtest/gtest.h>
@@ -141,9 +141,9 @@ TEST(FirstFrame, SampleFigures) {
     EXPECT_LE(t.max_D, 0.25F);
 }
 
-TEST(Sweep, VisitsNinetyRingsOf315Segments) {
-    EXPECT_EQ(kRings, 90);
-    EXPECT_EQ(kSegments, 315);
+// The counts, 90 rings of 315 segments, are held at compile time in sweep.hpp; here the
+// last angle of each sweep, as taken down by hand.
+TEST(Sweep, EndsAtTheLastAnglesUnder628) {
     float j = 0.0F;
     for (int r = 1; r < kRings; ++r) {
         j = rounded_sum(j, kRingStep);

@@ -224,7 +224,8 @@ TEST(ChildProcess, TheChildGetsItsStandardStreamsAndNoOtherDescriptorOfTheHarnes
         options.output = c.output;
         const test::Child child = test::start(options);
         ASSERT_EQ(child.failure, "");
-        std::map<int, std::string> theirs = settled_descriptors(child, "/bin/sleep", test::kHangLimit);
+        std::map<int, std::string> theirs =
+            settled_descriptors(child, "/bin/sleep", test::kHangLimit);
         ASSERT_FALSE(theirs.empty()) << "the child did not settle in its program";
         const std::map<int, std::string> ours = descriptors_of("self");
         EXPECT_EQ(theirs[STDIN_FILENO], c.in);
