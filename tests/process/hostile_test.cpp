@@ -56,20 +56,6 @@ TEST(Hostile, FailingOutputIsIgnoredAndEveryFrameStillHasItsPause) {
     }
 }
 
-TEST(Hostile, WithoutATerminalTheStreamIsUnchanged) {
-    // One whole frame with its bell, and the next one begun.
-    const std::string expected = test::stream_of(1) + kCursorHome;
-    test::Child child = test::start(torus_with(test::Output::pipe));
-    ASSERT_EQ(child.failure, "");
-    const std::string stream = test::read_until(
-        child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
-        test::kHangLimit);
-    test::stop(child, SIGKILL);
-
-    EXPECT_EQ(stream.substr(0, expected.size()), expected);
-    EXPECT_EQ(child.errors, "");
-}
-
 TEST(Hostile, EndsByBrokenPipeWhenItsReaderGoesAway) {
     test::Child child = test::start(torus_with(test::Output::pipe));
     ASSERT_EQ(child.failure, "");

@@ -1,16 +1,19 @@
-// The built program on a pseudo-terminal, as a user would start it.
+// The built program's first frames over each kind of output it may be given, as a user
+// would start it: the loop's own bytes, written a frame at a time, and nothing on standard
+// error.
 #include "child_process.hpp"
-#include "first_frame.hpp"
 #include "recording_console.hpp"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
-#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torus {
@@ -23,53 +26,82 @@ const char* program_under_test() {
     return installed != nullptr ? installed : TORUS_BINARY;
 }
 
-TEST(Terminal, FirstFrameAppearsOnAPseudoTerminalAndNothingOnStandardError) {
-    test::ChildOptions options;
-    options.argv = {program_under_test()};
-    options.output = test::Output::terminal;
-    test::Child child = test::start(options);
-    ASSERT_EQ(child.failure, "");
+// An output and how it carries the stream: what the program sends before it, and what each
+// line feed becomes on the way.
+struct Carrier {
+    const char* name;
+    test::Output output;
+    std::string_view before;
+    std::string_view line_end;
+};
 
-    // The terminal's own line discipline turns each line feed into carriage return, line feed.
-    // One second later: the bell, and the second frame begins.
-    const std::string expected =
-        "\x1b[92;40m\x1b[2J\x1b[H" + test::first_frame_text("\r\n") + "\a\x1b[H\r\n";
-    const std::string screen = test::read_until(
-        child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
-        test::kHangLimit);
-    const int status = test::stop(child, SIGTERM);
+// The colours go to a terminal alone, and its line discipline turns each line feed into
+// carriage return and line feed; a socket keeps each write apart, so that each frame is seen
+// to go out in one write: the erase leads the first frame's, each bell the next frame's.
+constexpr Carrier kCarriers[] = {
+    {"PseudoTerminal", test::Output::terminal, "\x1b[92;40m", "\r\n"},
+    {"Pipe", test::Output::pipe, "", "\n"},
+    {"Socket", test::Output::records, "", "\n"},
+};
 
-    ASSERT_GE(screen.size(), expected.size());
-    EXPECT_EQ(screen.substr(0, expected.size()), expected);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    EXPECT_EQ(child.errors, "");
+// Names the carrier in the test's parameters.
+void PrintTo(const Carrier& carrier, std::ostream* out) {
+    *out << carrier.name;
 }
 
-TEST(Terminal, EachFrameReachesTheOutputInOneWrite) {
-    // Three frames, each write kept apart by the socket the program writes into: the erase
-    // leads the first frame's write, each bell the next frame's, and nothing else is
-    // written between the pauses.
-    constexpr int kFrames = 3;
-    test::ChildOptions options;
-    options.argv = {program_under_test()};
-    options.output = test::Output::records;
-    test::Child child = test::start(options);
-    ASSERT_EQ(child.failure, "");
-    const std::vector<std::string> writes =
-        test::read_records(child.out, kFrames, test::kHangLimit);
-    test::stop(child, SIGKILL);
+// The bytes with every line feed made the carrier's line end.
+std::string carried(const std::string& bytes, std::string_view line_end) {
+    std::string out;
+    for (const char byte : bytes) {
+        if (byte == '\n') {
+            out += line_end;
+        } else {
+            out += byte;
+        }
+    }
+    return out;
+}
 
+class FirstFrames : public testing::TestWithParam<Carrier> {};
+
+TEST_P(FirstFrames, ArriveAsTheLoopWritesThemAFrameAWrite) {
+    const Carrier& carrier = GetParam();
+    // Two frames: the first with the erase before it, then a second later the bell and the
+    // second frame, each the loop's write.
+    constexpr int kFrames = 2;
     const std::string stream = test::stream_of(kFrames);
-    ASSERT_GE(writes.size(), static_cast<std::size_t>(kFrames));
-    std::size_t at = 0;
-    for (std::size_t f = 0; f < kFrames; ++f) {
+    std::vector<std::string> writes;
+    for (std::size_t f = 0, at = 0; f < kFrames; ++f) {
         const std::size_t size =
             f == 0 ? test::kStreamStart + test::kFrameOutput - 1 : test::kFrameOutput;
-        EXPECT_EQ(writes[f], stream.substr(at, size)) << "write " << f;
+        writes.push_back(carried(stream.substr(at, size), carrier.line_end));
         at += size;
     }
+    writes.front().insert(0, carrier.before);
+
+    test::ChildOptions options;
+    options.argv = {program_under_test()};
+    options.output = carrier.output;
+    test::Child child = test::start(options);
+    ASSERT_EQ(child.failure, "");
+    if (carrier.output == test::Output::records) {
+        EXPECT_EQ(test::read_records(child.out, kFrames, test::kHangLimit), writes);
+    } else {
+        const std::string expected = writes[0] + writes[1];
+        const std::string got = test::read_until(
+            child.out, [&](const std::string& data) { return data.size() >= expected.size(); },
+            test::kHangLimit);
+        EXPECT_EQ(got.substr(0, expected.size()), expected);
+    }
+    const int status = test::stop(child, SIGTERM);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
     EXPECT_EQ(child.errors, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, FirstFrames, testing::ValuesIn(kCarriers),
+                         [](const testing::TestParamInfo<Carrier>& carrier) {
+                             return std::string(carrier.param.name);
+                         });
 
 }  // namespace
 }  // namespace torus

@@ -5,6 +5,7 @@
 #include "angles.hpp"
 #include "dispatch.hpp"
 #include "frame.hpp"
+#include "printed_kernel.hpp"
 #include "reference.hpp"
 #include "sweep.hpp"
 

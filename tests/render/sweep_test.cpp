@@ -3,6 +3,7 @@
 #include "dispatch.hpp"
 #include "first_frame.hpp"
 #include "frame.hpp"
+#include "printed_kernel.hpp"
 #include "reference.hpp"
 #include "rounding.hpp"
 
