@@ -18,6 +18,13 @@ string(REGEX REPLACE "export{([A-Za-z_$][A-Za-z0-9_$]*) as Terminal};?" "const T
 file(READ ${XTERM}/css/xterm.css style)
 file(READ ${SOURCE}/wasi.js host)
 file(READ ${SOURCE}/page.js script)
+# The page's own scripts without their comments (each starts a line or follows two spaces,
+# and no string of theirs holds "  //") and indents: fewer bytes to send.
+foreach(text IN ITEMS host script)
+  string(REGEX REPLACE "(^|\n)[ ]*//[^\n]*" "" ${text} "${${text}}")
+  string(REGEX REPLACE "  +//[^\n]*" "" ${text} "${${text}}")
+  string(REGEX REPLACE "\n[ ]+" "\n" ${text} "${${text}}")
+endforeach()
 foreach(text IN ITEMS xterm style host script)
   string(TOLOWER "${${text}}" lower)
   if(lower MATCHES "</(script|style)")
@@ -25,14 +32,7 @@ foreach(text IN ITEMS xterm style host script)
   endif()
 endforeach()
 
-# A hundred digits a line, so that no line of the file is longer than mail carries.
 file(READ ${MODULE} module HEX)
-string(LENGTH "${module}" digits)
-set(lines "")
-foreach(start RANGE 0 ${digits} 100)
-  string(SUBSTRING "${module}" ${start} 100 line)
-  string(APPEND lines "\n${line}")
-endforeach()
 
 file(READ ${XTERM}/LICENSE xterm_notice)
 file(READ ${LICENSE} torus_notice)
@@ -42,7 +42,7 @@ if(notices MATCHES "--")
 endif()
 
 foreach(part IN ITEMS "/*@xterm.css@*/|style" "/*@xterm.js@*/|xterm" "/*@wasi.js@*/|host"
-                      "/*@page.js@*/|script" "@torus.wasm@|lines" "<!--@notices@-->|notices")
+                      "/*@page.js@*/|script" "@torus.wasm@|module" "<!--@notices@-->|notices")
   string(REPLACE "|" ";" part "${part}")
   list(GET part 0 marker)
   list(GET part 1 variable)
