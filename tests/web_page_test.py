@@ -38,6 +38,7 @@ LARGEST_GRID_PX = 1600  # the terminal's largest width: a sensible size on a 4K 
 # Each screen the terminal must fit whole, one after another in one page, so that each
 # change of the window is followed: name, width, height, whether a phone is emulated.
 SCREENS = [
+    ("phone 320x568", 320, 568, True),
     ("phone 360x640", 360, 640, True),
     ("phone 390x844", 390, 844, True),
     ("laptop 1280x800", 1280, 800, False),
@@ -385,10 +386,14 @@ def check_served(browser, url, frames, failures, screenshot):
 
 
 def check_held_from_start(browser, url, frames, failures):
-    """Where the system asks for reduced motion, the page starts held on the first frame."""
+    """Where the system asks for reduced motion, the page starts held on the first frame;
+    opened on the smallest phone, it fits it from the start."""
+    name, width, height, _ = SCREENS[0]
     target = open_tab(browser, ("Page.addScriptToEvaluateOnNewDocument", {"source": WRITES}),
                       ("Emulation.setEmulatedMedia",
-                       {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]}))
+                       {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]}),
+                      ("Emulation.setDeviceMetricsOverride",
+                       {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True}))
     browser.send("Page.navigate", {"url": url})
     first, screen = wait_for_frame(browser, frames)
     if first != 0:
@@ -400,6 +405,9 @@ def check_held_from_start(browser, url, frames, failures):
                         "frames, not its first alone")
     if browser.evaluate(CONTROL) != ["Play", "true"]:
         failures.append(f"reduced motion: the button shows {browser.evaluate(CONTROL)}")
+    if not browser.evaluate(f"{FITS}.fits"):
+        failures.append(f"opened on a {name}: the terminal does not fit: "
+                        f"{browser.evaluate(FITS)['detail']}")
     failures.extend("reduced motion: " + error for error in close_tab(browser, target))
 
 

@@ -56,12 +56,20 @@ function fitTerminal(terminal) {
     size = next;
     terminal.options.fontSize = size;
   }
-  for (let shown = grid.getBoundingClientRect();
-       (shown.width > width || shown.height > height) && size > 4;
-       shown = grid.getBoundingClientRect()) {
+  while (overflows(grid, width, height) && size > 4) {
     size -= 0.25;
     terminal.options.fontSize = size;
   }
+}
+
+// Whether the terminal is larger than the box, or the text of a row wider than the terminal
+// (its characters, at some sizes, take a fraction of a pixel more than their cells).
+function overflows(grid, width, height) {
+  const shown = grid.getBoundingClientRect();
+  if (shown.width > width || shown.height > height) return true;
+  const text = document.createRange();
+  text.selectNodeContents(grid.querySelector('.xterm-rows > div'));
+  return text.getBoundingClientRect().width > shown.width;
 }
 
 // Shows whether the program runs or is held, on the button and to assistive technology.
@@ -124,6 +132,11 @@ function start() {
       if (!started) {
         started = true;
         status.hidden = true;
+        // Fitted again once the rows hold text, whose width the first fit could not see.
+        const drawn = terminal.onRender(() => {
+          drawn.dispose();
+          fitTerminal(terminal);
+        });
       }
     },
     exit(code) {
