@@ -1,6 +1,7 @@
-# The web page, ready for any static file server: the page, its worker, the module and
-# xterm.js, from the version that web/package-lock.json pins (npm ci in web/ installs it;
-# scripts/setup test does).
+# The web page: one file, torus.html, that holds the page, its scripts, xterm.js (the version
+# that web/package-lock.json pins; npm ci in web/ installs it, as scripts/setup test does),
+# its style, the module and the notices they carry, so that it runs opened from a disk as
+# well as from any static file server.
 set(xterm ${CMAKE_CURRENT_LIST_DIR}/node_modules/@xterm/xterm)
 if(NOT EXISTS ${xterm}/lib/xterm.mjs)
   message(STATUS "torus: the web page left out: xterm.js not found (npm ci in web/ installs it, "
@@ -9,22 +10,12 @@ if(NOT EXISTS ${xterm}/lib/xterm.mjs)
 endif()
 
 set(page ${PROJECT_BINARY_DIR}/web)
-set(files "")
-foreach(file IN ITEMS index.html page.js worker.js)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${page}/${file} COPYONLY)
-  list(APPEND files ${page}/${file})
-endforeach()
-configure_file(${xterm}/css/xterm.css ${page}/xterm.css COPYONLY)
-configure_file(${xterm}/LICENSE ${page}/xterm-LICENSE.txt COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${page}/LICENSE.txt COPYONLY)
-# xterm.js as an ES module with a .js name, which every server sends as JavaScript; without
-# its pointer to a source map that the page does not carry.
-file(READ ${xterm}/lib/xterm.mjs module)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${xterm}/lib/xterm.mjs)
-string(REGEX REPLACE "\n//# sourceMappingURL=[^\n]*\n?$" "\n" module "${module}")
-file(WRITE ${page}/xterm.module.js "${module}")
-
-add_custom_command(OUTPUT ${page}/torus.wasm
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:torus> ${page}/torus.wasm
-  DEPENDS torus VERBATIM)
-add_custom_target(torus_web ALL DEPENDS ${page}/torus.wasm)
+set(sources ${CMAKE_CURRENT_LIST_DIR}/torus.html ${CMAKE_CURRENT_LIST_DIR}/wasi.js
+            ${CMAKE_CURRENT_LIST_DIR}/page.js ${xterm}/lib/xterm.mjs ${xterm}/css/xterm.css
+            ${xterm}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+add_custom_command(OUTPUT ${page}/torus.html
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_LIST_DIR} -DXTERM=${xterm}
+          -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DMODULE=$<TARGET_FILE:torus>
+          -DOUTPUT=${page}/torus.html -P ${CMAKE_CURRENT_LIST_DIR}/one_file.cmake
+  DEPENDS torus ${sources} ${CMAKE_CURRENT_LIST_DIR}/one_file.cmake VERBATIM)
+add_custom_target(torus_web ALL DEPENDS ${page}/torus.html)

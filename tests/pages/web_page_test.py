@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""The web page in headless Chromium: served on 127.0.0.1 by a server of this test's own, it
-must show, after a few frames, 22 rows that are exactly one of the program's frames, in light
-green on black, with no error on the page's console. The frames it may show are the native
-program's own (run with its pauses skipped), not anything the page wrote.
+"""The web page, torus.html, in headless Chromium, one browser for every case. Served on
+127.0.0.1 by a server of this test's own and opened from disk, it must show 22 rows that are
+exactly one of the program's frames, in light green on black, with no error on the page's
+console; the frames it may show are the native program's own (run with its pauses skipped),
+not anything the page wrote. Its terminal fits every screen, it can be paused, it says what
+it is doing and, in plain words, why it cannot run where it cannot.
+
+No verdict here depends on how busy the machine is: waits are long and fail only when what
+is waited for never comes, and the one clock read proves the program's pause too short,
+never too long, measured where the program writes, not where the browser paints.
 
 Usage: web_page_test.py CHROMIUM PAGE_DIR NATIVE_TORUS SKIP_PAUSE_LIBRARY [SCREENSHOT_PNG]
 """
@@ -12,18 +18,39 @@ import functools
 import http.server
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-FRAMES = 40  # the native frames the page may show: far more than it reaches here
-MEASURED_SECONDS = 6
+FRAMES = 1000  # the native frames the page may show: more than it reaches in any wait here
+PATIENCE = 240  # seconds to wait for what must come, however loaded the machine
+LAYOUT_PATIENCE = 60  # seconds to wait for the terminal to fit a changed window
+HELD_SECONDS = 2.5  # how long a held program is watched for a write
+SHORTEST_PAUSE_MS = 950  # the program's pause is a second: its writes are never closer
 ROWS, COLUMNS = 22, 80
 ERASE, HOME, BELL = b"\x1b[2J", b"\x1b[H", b"\x07"
 LIGHT_GREEN, BLACK = "rgb(85, 255, 85)", "rgb(0, 0, 0)"
+LARGEST_GRID_PX = 1600  # the terminal's largest width: a sensible size on a 4K screen
 
+# Each screen the terminal must fit whole, one after another in one page, so that each
+# change of the window is followed: name, width, height, whether a phone is emulated.
+SCREENS = [
+    ("phone 320x568", 320, 568, True),
+    ("phone 360x640", 360, 640, True),
+    ("phone 390x844", 390, 844, True),
+    ("laptop 1280x800", 1280, 800, False),
+    ("4K monitor 3840x2160", 3840, 2160, False),
+]
+
+# Where the page cannot run, the words it must say: name, how the page is opened, what the
+# browser is made to do first, a phrase of the message.
+REFUSALS = [
+    ("no WebAssembly", "served", "delete globalThis.WebAssembly;", "needs WebAssembly"),
+    ("a server's policy forbids WebAssembly", "strict", "", "forbids WebAssembly"),
+]
 
 def native_frames(torus, skip_pause):
     """The first FRAMES frames of the native program, each as its 22 rows of text."""
@@ -40,11 +67,21 @@ def native_frames(torus, skip_pause):
     return frames
 
 
+
 class Quiet(http.server.SimpleHTTPRequestHandler):
-    """Serves the page's files with the types a browser insists on, logging nothing."""
+    """Serves the page's files with the types a browser insists on, logging nothing; under
+    /strict/, with a security policy that lets the page's scripts run but no WebAssembly."""
     extensions_map = {"": "application/octet-stream", ".html": "text/html",
                       ".js": "text/javascript", ".css": "text/css",
                       ".wasm": "application/wasm", ".txt": "text/plain"}
+
+    def translate_path(self, path):
+        return super().translate_path(path.removeprefix("/strict"))
+
+    def end_headers(self):
+        if self.path.startswith("/strict/"):
+            self.send_header("Content-Security-Policy", "script-src 'unsafe-inline'")
+        super().end_headers()
 
     def log_message(self, *args):
         pass
@@ -137,45 +174,6 @@ def frame_shown(screen, frames):
     return next((i for i, frame in enumerate(frames) if texts == frame), None)
 
 
-def descends_from(pid, root):
-    """Whether a process is root or one of its descendants."""
-    while pid > 1 and pid != root:
-        try:
-            with open(f"/proc/{pid}/stat") as stat:
-                pid = int(stat.read().rsplit(")", 1)[1].split()[1])
-        except OSError:
-            return False
-    return pid == root
-
-
-def page_cpu_seconds(browser):
-    """The processor time used so far by the browser's renderer that runs the page (the
-    one with a worker thread) and, of that, by its worker, where the program runs."""
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit() or not descends_from(int(entry), browser):
-            continue
-        process, worker = 0, None
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
-                if b"--type=renderer" not in cmdline.read():
-                    continue
-            for thread in os.listdir(f"/proc/{entry}/task"):
-                with open(f"/proc/{entry}/task/{thread}/comm") as comm:
-                    name = comm.read().strip()
-                with open(f"/proc/{entry}/task/{thread}/stat") as stat:
-                    fields = stat.read().rsplit(")", 1)[1].split()
-                ticks = int(fields[11]) + int(fields[12])  # user, system
-                process += ticks
-                if name.startswith("DedicatedWorker"):
-                    worker = ticks
-        except OSError:
-            continue
-        if worker is not None:
-            tick = os.sysconf("SC_CLK_TCK")
-            return process / tick, worker / tick
-    raise RuntimeError("no renderer with a worker thread")
-
-
 def errors_among(events):
     """What the page's console and log reported as errors."""
     found = []
@@ -191,79 +189,293 @@ def errors_among(events):
     return found
 
 
+# Records, where the program writes, when it writes each frame to its standard output: the
+# page's calls into WASI, seen by wrapping the imports it hands to WebAssembly.
+WRITES = """(() => {
+  const writes = window.torusFrameWrites = [];
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function (module, imports) {
+    const preview1 = imports && imports.wasi_snapshot_preview1;
+    if (preview1 && preview1.fd_write) {
+      const write = preview1.fd_write;
+      preview1.fd_write = function (fd, ...rest) {
+        if (fd === 1) writes.push(performance.now());
+        return write.call(this, fd, ...rest);
+      };
+    }
+    return instantiate.apply(this, arguments);
+  };
+})();"""
+FRAME_WRITES = "(window.torusFrameWrites ? window.torusFrameWrites.length : 0)"
+BOX = "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()"
+CONTROL = "[document.getElementById('pause').textContent, document.getElementById('pause').getAttribute('aria-pressed')]"
+STATUS = "(() => { const s = document.getElementById('status'); return !s || s.hidden ? '' : s.textContent; })()"
+
+# Whether all 80 columns of all 24 rows lie inside the window and the terminal's box, with
+# nothing to scroll to, at a size that follows the window up to the largest.
+FITS = """(() => {
+  const grid = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+  const box = document.getElementById('screen').getBoundingClientRect();
+  const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')];
+  const text = document.createRange();
+  let right = 0, bottom = 0;
+  for (const row of rows) {
+    text.selectNodeContents(row);
+    const r = text.getBoundingClientRect();
+    right = Math.max(right, r.right);
+    bottom = Math.max(bottom, r.bottom);
+  }
+  const page = document.scrollingElement;
+  const detail = { window: [innerWidth, innerHeight], grid: [grid.left, grid.top, grid.right, grid.bottom],
+                   text: [right, bottom], box: [box.width, box.height], rows: rows.length,
+                   scroll: [page.scrollWidth, page.scrollHeight] };
+  const inside = grid.left >= 0 && grid.top >= 0 && grid.right <= innerWidth && grid.bottom <= innerHeight &&
+                 right <= Math.min(grid.right, innerWidth) + 0.5 && bottom <= Math.min(grid.bottom, innerHeight) + 0.5 &&
+                 grid.right <= box.right + 0.5 && grid.bottom <= box.bottom + 0.5;
+  const followsWindow = grid.width >= 0.9 * box.width || grid.height >= 0.9 * box.height;
+  const fits = inside && rows.length === 24 && page.scrollWidth <= innerWidth &&
+               followsWindow && grid.width <= %d;
+  return { fits, detail };
+})()""" % LARGEST_GRID_PX
+
+# Text of the program's frames: a run of the characters it shades with.
+FRAME_TEXT = re.compile(r"[-.,~:;=!#$@]{8,}")
+
+
+def wait_for(browser, expression, patience=PATIENCE):
+    """The value of expression once it is true, or its last value when patience runs out."""
+    deadline = time.monotonic() + patience
+    while True:
+        value = browser.evaluate(expression)
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.05)
+
+
+def wait_for_frame(browser, frames):
+    """The index of the first of the program's frames the terminal shows, and its screen;
+    None and the screen if none comes."""
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        screen = browser.evaluate(SCREEN) or []
+        shown = frame_shown(screen, frames)
+        if shown is not None or time.monotonic() > deadline:
+            return shown, screen
+        time.sleep(0.05)
+
+
+def screen_faults(screen, background):
+    """What is wrong with a screen that shows a frame: anything on its first or last line,
+    characters not light green on black, a terminal not black."""
+    faults = []
+    if any(row["text"].strip() for row in screen[:1] + screen[1 + ROWS:]):
+        faults.append("the screen shows something on its first or last line")
+    colours = {tuple(cell) for row in screen[1:1 + ROWS] for cell in row["cells"]}
+    if colours != {(LIGHT_GREEN, BLACK)}:
+        faults.append(f"the frame's characters are drawn in {colours}, "
+                      f"not light green {LIGHT_GREEN} on black {BLACK}")
+    if background != BLACK:
+        faults.append(f"the terminal's background is {background}, not black")
+    return faults
+
+
+def shown_text(screen):
+    return "\n".join(row["text"] for row in screen)
+
+
+def open_tab(browser, *setup):
+    """A new tab that the browser's commands now go to, set up by (method, params) pairs."""
+    browser.session = None
+    target = browser.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+    browser.session = browser.send("Target.attachToTarget",
+                                   {"targetId": target, "flatten": True})["sessionId"]
+    for domain in ("Runtime", "Log", "Page"):
+        browser.send(f"{domain}.enable")
+    browser.send("Emulation.setDeviceMetricsOverride",
+                 {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+    for method, params in setup:
+        browser.send(method, params)
+    return target
+
+
+def close_tab(browser, target):
+    """Closes a tab; what its page reported as errors."""
+    session = browser.session
+    browser.session = None
+    browser.send("Target.closeTarget", {"targetId": target})
+    return errors_among(event for event in browser.events if event.get("sessionId") == session)
+
+
+def press_space(browser):
+    for kind in ("keyDown", "keyUp"):
+        browser.send("Input.dispatchKeyEvent", {"type": kind, "key": " ", "code": "Space",
+                                                "windowsVirtualKeyCode": 32, "text": " "})
+
+
+def check_served(browser, url, frames, failures, screenshot):
+    """The page as served: the program's frames, a frame a second at most, the picture
+    described and its text not read out, paused and let go, every screen fitted. Its box
+    as the page is left, to hold the page without JavaScript to."""
+    target = open_tab(browser, ("Page.addScriptToEvaluateOnNewDocument", {"source": WRITES}))
+    opened = time.monotonic()
+    browser.send("Page.navigate", {"url": url})
+    first, screen = wait_for_frame(browser, frames)
+    if first is None:
+        failures.append(f"served: no frame of the program's within {PATIENCE} s; "
+                        f"the screen shows:\n{shown_text(screen)}")
+        close_tab(browser, target)
+        return None
+    print(f"served: frame {first + 1} shown {time.monotonic() - opened:.1f} s after the page was opened")
+    failures.extend("served: " + fault
+                    for fault in screen_faults(screen, browser.evaluate(BACKGROUND)))
+    box = browser.evaluate(BOX)
+
+    # The program goes on; each frame is one the native program writes.
+    written = browser.evaluate(FRAME_WRITES)
+    if not wait_for(browser, f"{FRAME_WRITES} >= {written + 3}"):
+        failures.append("served: the program wrote no more frames after its first")
+    screen = browser.evaluate(SCREEN) or []
+    later = frame_shown(screen, frames)
+    if later is None or later <= first:
+        failures.append(f"served: after frame {first + 1}, not a later frame of the program's; "
+                        f"the screen shows:\n{shown_text(screen)}")
+    times = browser.evaluate("window.torusFrameWrites")
+    gaps = [later - earlier for earlier, later in zip(times, times[1:])]
+    if min(gaps) < SHORTEST_PAUSE_MS:
+        failures.append(f"served: frames written {min(gaps):.0f} ms apart: the pause is cut short")
+    if screenshot:
+        with open(screenshot, "wb") as png:
+            png.write(base64.b64decode(
+                browser.send("Page.captureScreenshot", {"format": "png"})["data"]))
+
+    # To assistive technology the terminal is a described picture; its rows are not read.
+    nodes = [node for node in browser.send("Accessibility.getFullAXTree")["nodes"]
+             if not node.get("ignored")]
+    names = [(node["role"].get("value"), str(node.get("name", {}).get("value", "")))
+             for node in nodes]
+    if not any(role == "image" and "torus" in name for role, name in names):
+        failures.append("served: no described picture of the torus for assistive technology")
+    read = [name for _, name in names if FRAME_TEXT.search(name)]
+    if read:
+        failures.append(f"served: assistive technology is given the frame's text: {read[0]!r}")
+
+    # The button holds the program in its pause, the space bar lets it go on.
+    browser.evaluate("document.getElementById('pause').click()")
+    held = browser.evaluate(FRAME_WRITES)
+    time.sleep(HELD_SECONDS)
+    if browser.evaluate(FRAME_WRITES) != held:
+        failures.append("served: the program wrote a frame while paused")
+    if browser.evaluate(CONTROL) != ["Play", "true"]:
+        failures.append(f"served: paused, the button shows {browser.evaluate(CONTROL)}")
+    press_space(browser)
+    if not wait_for(browser, f"{FRAME_WRITES} > {held}"):
+        failures.append("served: the space bar did not let the program go on")
+    if browser.evaluate(CONTROL) != ["Pause", "false"]:
+        failures.append(f"served: running, the button shows {browser.evaluate(CONTROL)}")
+
+    for name, width, height, phone in SCREENS:
+        browser.send("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": 3 if phone else 1,
+                      "mobile": phone})
+        fitted = wait_for(browser, f"{FITS}.fits", LAYOUT_PATIENCE)
+        if not fitted:
+            failures.append(f"served on a {name}: the terminal does not fit: "
+                            f"{browser.evaluate(FITS)['detail']}")
+    failures.extend("served: " + error for error in close_tab(browser, target))
+    return box
+
+
+def check_held_from_start(browser, url, frames, failures):
+    """Where the system asks for reduced motion, the page starts held on the first frame;
+    opened on the smallest phone, it fits it from the start."""
+    name, width, height, _ = SCREENS[0]
+    target = open_tab(browser, ("Page.addScriptToEvaluateOnNewDocument", {"source": WRITES}),
+                      ("Emulation.setEmulatedMedia",
+                       {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]}),
+                      ("Emulation.setDeviceMetricsOverride",
+                       {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True}))
+    browser.send("Page.navigate", {"url": url})
+    first, screen = wait_for_frame(browser, frames)
+    if first != 0:
+        failures.append(f"reduced motion: not the first frame but {first}; the screen shows:\n"
+                        f"{shown_text(screen)}")
+    time.sleep(HELD_SECONDS)
+    if browser.evaluate(FRAME_WRITES) != 1:
+        failures.append(f"reduced motion: the program wrote {browser.evaluate(FRAME_WRITES)} "
+                        "frames, not its first alone")
+    if browser.evaluate(CONTROL) != ["Play", "true"]:
+        failures.append(f"reduced motion: the button shows {browser.evaluate(CONTROL)}")
+    if not browser.evaluate(f"{FITS}.fits"):
+        failures.append(f"opened on a {name}: the terminal does not fit: "
+                        f"{browser.evaluate(FITS)['detail']}")
+    failures.extend("reduced motion: " + error for error in close_tab(browser, target))
+
+
+def check_from_disk(browser, url, frames, failures):
+    """Opened from disk, where no module file or worker may be loaded, it runs all the same."""
+    target = open_tab(browser)
+    browser.send("Page.navigate", {"url": url})
+    first, screen = wait_for_frame(browser, frames)
+    if first is None:
+        failures.append(f"from disk: no frame of the program's within {PATIENCE} s; "
+                        f"the screen shows:\n{shown_text(screen)}")
+    failures.extend("from disk: " + error for error in close_tab(browser, target))
+
+
+def check_without_javascript(browser, url, box, failures):
+    """Without JavaScript the page says it needs it, in a box of the size it runs in."""
+    target = open_tab(browser, ("Emulation.setScriptExecutionDisabled", {"value": True}))
+    browser.send("Page.navigate", {"url": url})
+    wait_for(browser, "document.readyState === 'complete'")
+    text = browser.evaluate("document.body.innerText")
+    if "needs JavaScript" not in text or "starting torus" in text:
+        failures.append(f"without JavaScript, the page says: {text!r}")
+    still = browser.evaluate(BOX)
+    if box and any(abs(a - b) > 0.5 for a, b in zip(box, still)):
+        failures.append(f"the terminal's box is {still} before the page runs, {box} as it runs")
+    close_tab(browser, target)
+
+
+def check_refusals(browser, urls, failures):
+    """Where it cannot run, the page says why in plain words."""
+    for name, opened, before, phrase in REFUSALS:
+        setup = [("Page.addScriptToEvaluateOnNewDocument", {"source": before})] if before else []
+        target = open_tab(browser, *setup)
+        browser.send("Page.navigate", {"url": urls[opened]})
+        said = wait_for(browser, f"{STATUS}.includes({json.dumps(phrase)}) && {STATUS}")
+        if not said:
+            failures.append(f"{name}: the page says {browser.evaluate(STATUS)!r}, "
+                            f"not that it {phrase}")
+        close_tab(browser, target)
+
+
 def main():
     chromium, page_dir, torus, skip_pause = sys.argv[1:5]
+    screenshot = sys.argv[5] if len(sys.argv) > 5 else None
     frames = native_frames(torus, skip_pause)
+    failures = []
+    # Its words are there from the first bytes, before any script.
+    with open(os.path.join(page_dir, "torus.html"), "rb") as page:
+        head = page.read(4096)
+    if b"starting torus" not in head.split(b"<script")[0]:
+        failures.append("the page's first 4 KiB do not say, before its scripts, that torus is starting")
     server = http.server.ThreadingHTTPServer(
         ("127.0.0.1", 0), functools.partial(Quiet, directory=page_dir))
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = f"http://127.0.0.1:{server.server_address[1]}/"
-    failures = []
+    served = f"http://127.0.0.1:{server.server_address[1]}"
+    urls = {"served": f"{served}/torus.html", "strict": f"{served}/strict/torus.html",
+            "disk": "file://" + os.path.abspath(os.path.join(page_dir, "torus.html"))}
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
         browser = Browser(chromium, profile)
         try:
-            target = browser.send("Target.createTarget", {"url": "about:blank"})["targetId"]
-            browser.session = browser.send("Target.attachToTarget",
-                                           {"targetId": target, "flatten": True})["sessionId"]
-            for domain in ("Runtime", "Log", "Page"):
-                browser.send(f"{domain}.enable")
-            opened = time.monotonic()
-            browser.send("Page.navigate", {"url": url})
-            first_frame = None
-            while first_frame is None and time.monotonic() - opened < 60:
-                screen = browser.evaluate(SCREEN) or []
-                first = frame_shown(screen, frames)
-                if first is not None:
-                    first_frame = time.monotonic() - opened
-                time.sleep(0.02)
-            if first_frame is not None:
-                # A few frames more, the page left alone: what they cost the browser.
-                cpu_before, started = page_cpu_seconds(browser.process.pid), time.monotonic()
-                time.sleep(MEASURED_SECONDS)
-                page_cpu, worker_cpu = (after - before for after, before
-                                        in zip(page_cpu_seconds(browser.process.pid), cpu_before))
-                elapsed = time.monotonic() - started
-                screen = browser.evaluate(SCREEN) or []
-                last = frame_shown(screen, frames)
-            background = browser.evaluate(BACKGROUND)
-            if len(sys.argv) > 5:
-                shot = browser.send("Page.captureScreenshot", {"format": "png"})["data"]
-                with open(sys.argv[5], "wb") as png:
-                    png.write(base64.b64decode(shot))
-            errors = errors_among(browser.events)
+            box = check_served(browser, urls["served"], frames, failures, screenshot)
+            check_held_from_start(browser, urls["served"], frames, failures)
+            check_from_disk(browser, urls["disk"], frames, failures)
+            check_without_javascript(browser, urls["served"], box, failures)
+            check_refusals(browser, urls, failures)
         finally:
             browser.close()
             server.shutdown()
-    if first_frame is None:
-        texts = "\n".join(row["text"] for row in screen)
-        failures.append(f"no frame of the program's within 60 s; the screen shows:\n{texts}")
-    elif last is None:
-        texts = "\n".join(row["text"] for row in screen)
-        failures.append(f"after frame {first + 1}, no frame of the program's; the screen shows:\n{texts}")
-    else:
-        advanced = last - first
-        per_frame = 1000 / max(advanced, 1)
-        print(f"first frame (frame {first + 1}) shown {first_frame * 1000:.0f} ms after the page "
-              f"was opened; {elapsed:.1f} s later frame {last + 1}; processor time a frame: "
-              f"{page_cpu * per_frame:.0f} ms for the page, {worker_cpu * per_frame:.0f} ms of it "
-              f"in the program's worker")
-        # A frame a second: the pause really waits, and neither stops the program nor lets
-        # it run ahead; while it waits, its worker is idle.
-        if not MEASURED_SECONDS - 2 <= advanced <= MEASURED_SECONDS + 1:
-            failures.append(f"{advanced} frames in {elapsed:.1f} s, not one a second")
-        if worker_cpu > elapsed / 10:
-            failures.append(f"the program's worker used {worker_cpu:.1f} s of processor time "
-                            f"in {elapsed:.1f} s")
-        if any(row["text"].strip() for row in screen[:1] + screen[1 + ROWS:]):
-            failures.append("the screen shows something on its first or last line")
-        colours = {tuple(cell) for row in screen[1:1 + ROWS] for cell in row["cells"]}
-        if colours != {(LIGHT_GREEN, BLACK)}:
-            failures.append(f"the frame's characters are drawn in {colours}, "
-                            f"not light green {LIGHT_GREEN} on black {BLACK}")
-        if background != BLACK:
-            failures.append(f"the terminal's background is {background}, not black")
-    if errors:
-        failures.append("the page's console reports errors: " + "; ".join(errors))
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0

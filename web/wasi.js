@@ -1,7 +1,9 @@
-// Runs torus.wasm, the program as any WASI runtime runs it, and posts what it writes to the
-// page. Its pause is a real wait: the module is built with Binaryen's asyncify, so that at
-// poll_oneoff it unwinds to here, a timer runs out, and it rewinds to where it stopped.
-'use strict';
+// Runs torus.wasm, the program as any WASI runtime runs it, on the page's own thread, and
+// hands what it writes to the page. Its pause is a real wait that leaves the page free: the
+// module is built with Binaryen's asyncify, so that at poll_oneoff it unwinds to here, a timer
+// runs out, and it rewinds to where it stopped. Held, it stays in its pause until let go.
+// torus.html carries it in its script, after xterm.js and before page.js, which calls
+// runProgram and holdProgram.
 
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
@@ -31,6 +33,11 @@ let exports = null;
 let asyncifyData = 0;  // the saved call stack's bounds, then the stack itself
 let rewinding = false;
 let wakeAfterMs = 0;
+let host = null;  // where the program's output, its end and its failures go
+let held = false;
+let pausing = false;  // the program is in its pause, unwound
+let wakeAt = 0;  // when its pause is over, by performance.now()
+let wakeTimer = null;
 
 const memory = () => exports.memory;
 const view = () => new DataView(memory().buffer);
@@ -82,9 +89,9 @@ const wasi = {
     const bytes = gather(iovs, iovCount);
     view().setUint32(writtenPtr, bytes.length, true);
     if (fd === STDERR) {
-      postMessage({ stderr: new TextDecoder().decode(bytes) });
+      console.error(new TextDecoder().decode(bytes));
     } else {
-      postMessage({ output: bytes }, [bytes.buffer]);
+      host.output(bytes);
     }
     return ERRNO_SUCCESS;
   },
@@ -158,27 +165,50 @@ const wasi = {
   },
 };
 
-// Runs the program until it ends or pauses; a pause resumes it when its time is up.
+// Runs the program until it ends or pauses; a pause resumes it when its time is up, unless
+// the program is held.
 function run() {
   try {
     exports._start();
   } catch (error) {
     if (error instanceof Exit) {
-      postMessage({ exit: error.code });
+      host.exit(error.code);
       return;
     }
-    throw error;
+    host.failure(error);
+    return;
   }
   if (exports.asyncify_get_state() === ASYNCIFY_UNWINDING) {
     exports.asyncify_stop_unwind();
-    setTimeout(() => {
-      exports.asyncify_start_rewind(asyncifyData);
-      rewinding = true;
-      run();
-    }, wakeAfterMs);
+    pausing = true;
+    wakeAt = performance.now() + wakeAfterMs;
+    wakeWhenDue();
   } else {
-    postMessage({ exit: 0 });
+    host.exit(0);
   }
+}
+
+// Sets the timer that ends the pause, if the program is in it and not held.
+function wakeWhenDue() {
+  if (!pausing || held || wakeTimer !== null) return;
+  wakeTimer = setTimeout(() => {
+    wakeTimer = null;
+    pausing = false;
+    exports.asyncify_start_rewind(asyncifyData);
+    rewinding = true;
+    run();
+  }, Math.max(0, wakeAt - performance.now()));
+}
+
+// Holds the program in its pause (it is always there when the page can act), or lets it go
+// on: a pause already longer than the program asked for then ends at once.
+function holdProgram(hold) {
+  held = hold;
+  if (held && wakeTimer !== null) {
+    clearTimeout(wakeTimer);
+    wakeTimer = null;
+  }
+  wakeWhenDue();
 }
 
 // What the module imports from WASI and this page does not offer fails as not implemented.
@@ -190,10 +220,12 @@ function importsFor(module) {
   return { wasi_snapshot_preview1: preview1 };
 }
 
-async function start() {
-  const response = await fetch('torus.wasm');
-  if (!response.ok) throw new Error(`torus.wasm: ${response.status} ${response.statusText}`);
-  const module = await WebAssembly.compile(await response.arrayBuffer());
+// Starts the module's bytes as a program, held from the start if asked; the host's output
+// takes what it writes, its exit the status it ends with, its failure what stopped it.
+async function runProgram(bytes, programHost, startHeld) {
+  host = programHost;
+  held = startHeld;
+  const module = await WebAssembly.compile(bytes);
   const instance = await WebAssembly.instantiate(module, importsFor(module));
   exports = instance.exports;
   // A page of memory of its own for the call stack saved at a pause: its bounds first.
@@ -204,5 +236,3 @@ async function start() {
   dv.setUint32(asyncifyData + 4, asyncifyData + page, true);
   run();
 }
-
-start().catch((error) => postMessage({ error: String(error) }));
