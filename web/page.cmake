@@ -1,7 +1,9 @@
 # The web page, ready for any static file server: the page, its worker, the module and
 # xterm.js, from the version that web/package-lock.json pins (npm ci in web/ installs it;
 # scripts/setup test does).
-set(xterm ${CMAKE_CURRENT_LIST_DIR}/node_modules/@xterm/xterm)
+set(TORUS_WEB_MODULES ${CMAKE_CURRENT_LIST_DIR}/node_modules CACHE PATH
+  "The node_modules folder that npm ci made from web/package-lock.json")
+set(xterm ${TORUS_WEB_MODULES}/@xterm/xterm)
 if(NOT EXISTS ${xterm}/lib/xterm.mjs)
   message(STATUS "torus: the web page left out: xterm.js not found (npm ci in web/ installs it, "
                  "as scripts/setup test does)")
