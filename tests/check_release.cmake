@@ -22,6 +22,7 @@ function(run)
   set(output "${out}" PARENT_SCOPE)
 endfunction()
 
+cmake_policy(VERSION 3.25)
 execute_process(COMMAND git -C ${SOURCE} rev-parse HEAD RESULT_VARIABLE not_git
   OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(not_git)

@@ -2,6 +2,7 @@
 # case changes a clone of SOURCE's HEAD in WORK (committed, or left uncommitted), perhaps
 # tags the version at a commit, runs the script with options, and the script must fail with
 # a message that names what is wrong.
+cmake_policy(VERSION 3.25)
 execute_process(COMMAND git -C ${SOURCE} rev-parse HEAD RESULT_VARIABLE not_git
   OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(not_git)
@@ -14,16 +15,16 @@ endif()
 # and the commit that an annotated tag of the version names, if any. A commit after the one
 # that wrote the changelog's entry is no release, nor is one that a tag of its version does
 # not name; a snapshot is made of either only when asked.
-set(released "^torus \\(([0-9.]+)\\) [A-Za-z]+; urgency=[a-z]+")
+set(released "^torus \\(([0-9.]+)\\) [A-Za-z]+([^\n]*\n\n  \\* )")
 set(cases
   "README.md|^# torus|# torus, changed|uncommitted|uncommitted changes||"
   "doc/changelog|^torus \\(([^)]*)\\)|torus (9.9.9)|committed|doc/changelog is for version 9.9.9||"
   "doc/torus.6|\"torus [0-9.]+\"|\"torus 9.9.9\"|committed|doc/torus.6 is for version 9.9.9||"
   "CMakeLists.txt|VERSION [0-9.]+ |VERSION 9.9.9 |committed|CMakeLists.txt is for version 9.9.9, doc/changelog and doc/torus.6 for||"
-  "README.md|^# torus|# torus, changed|committed|not [^;]*; scripts/release --snapshot makes a snapshot of it||"
-  "doc/changelog|${released}|torus (\\1) UNRELEASED; urgency=high|committed|[0-9.]+ is not released yet: doc/changelog's top entry is UNRELEASED||"
-  "doc/changelog|${released}|torus (\\1) unstable; urgency=high|committed|the tag v[0-9.]+ names [0-9a-f]+, not [0-9a-f]+||HEAD~1"
-  "doc/changelog|${released}|torus (\\1) unstable; urgency=high|committed|--sign [^ ]*no-such.key: no such secret key file|--snapshot --sign no-such.key|")
+  "README.md|^# torus|# torus, changed|committed|not .* scripts/release --snapshot makes a snapshot of it||"
+  "doc/changelog|${released}|torus (\\1) UNRELEASED\\2Changed: |committed|[0-9.]+ is not released yet: doc/changelog's top entry is UNRELEASED||"
+  "doc/changelog|${released}|torus (\\1) unstable\\2Changed: |committed|the tag v[0-9.]+ names [0-9a-f]+, not [0-9a-f]+||HEAD~1"
+  "doc/changelog|${released}|torus (\\1) unstable\\2Changed: |committed|--sign [^ ]*no-such.key: no such secret key file|--snapshot --sign no-such.key|")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 file)
