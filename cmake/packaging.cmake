@@ -1,6 +1,11 @@
 # Install rules and packages: a Debian package on Linux, a zip on Windows.
 include(GNUInstallDirs)
 
+# The version the packages and the manual page carry: the project's, or the one a snapshot
+# of the release names (scripts/release --snapshot).
+set(TORUS_RELEASE_VERSION ${PROJECT_VERSION} CACHE STRING
+  "The packages' version: the project's, or a snapshot's such as 1.0.1~git20261215.672f16a")
+
 if(WIN32)
   # The zip holds the program, how to run it and the licence, side by side.
   install(TARGETS torus RUNTIME DESTINATION .)
@@ -12,16 +17,30 @@ else()
   # The manual page and the changelog go in compressed, as Debian keeps them; gzip -n leaves
   # out the name and time, so that the same sources always give the same bytes. Without
   # gzip they go in as they are.
+  # The manual page's header names the packages' version.
+  file(READ doc/torus.6 manual_page)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/torus.6)
+  string(REPLACE "\"torus ${PROJECT_VERSION}\"" "\"torus ${TORUS_RELEASE_VERSION}\"" manual_page
+    "${manual_page}")
+  set(written "")
+  if(EXISTS ${PROJECT_BINARY_DIR}/page/torus.6)
+    file(READ ${PROJECT_BINARY_DIR}/page/torus.6 written)
+  endif()
+  if(NOT written STREQUAL manual_page)
+    file(WRITE ${PROJECT_BINARY_DIR}/page/torus.6 "${manual_page}")
+  endif()
   find_program(TORUS_GZIP gzip)
   set(documents "")
-  foreach(document IN ITEMS torus.6 changelog)
+  foreach(document IN ITEMS page/torus.6 ${PROJECT_SOURCE_DIR}/doc/changelog)
+    cmake_path(ABSOLUTE_PATH document BASE_DIRECTORY ${PROJECT_BINARY_DIR})
+    cmake_path(GET document FILENAME name)
     if(TORUS_GZIP)
-      add_custom_command(OUTPUT ${document}.gz
-        COMMAND ${TORUS_GZIP} -9nc ${PROJECT_SOURCE_DIR}/doc/${document} > ${document}.gz
-        DEPENDS doc/${document} VERBATIM)
-      list(APPEND documents ${PROJECT_BINARY_DIR}/${document}.gz)
+      add_custom_command(OUTPUT ${name}.gz
+        COMMAND ${TORUS_GZIP} -9nc ${document} > ${name}.gz
+        DEPENDS ${document} VERBATIM)
+      list(APPEND documents ${PROJECT_BINARY_DIR}/${name}.gz)
     else()
-      list(APPEND documents ${PROJECT_SOURCE_DIR}/doc/${document})
+      list(APPEND documents ${document})
     endif()
   endforeach()
   if(TORUS_GZIP)
@@ -61,6 +80,7 @@ add_custom_target(uninstall
   VERBATIM)
 
 set(CPACK_PACKAGE_NAME torus)
+set(CPACK_PACKAGE_VERSION ${TORUS_RELEASE_VERSION})
 set(CPACK_PACKAGE_CONTACT "The torus authors <torus@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shaded torus turning on the console")
 set(CPACK_PACKAGE_DESCRIPTION "torus draws a solid torus turning about two axes as 80 by 22 characters of

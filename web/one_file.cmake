@@ -1,7 +1,8 @@
 # Writes torus.html: the page's template with xterm.js's style and script, the page's own
 # scripts, the module in hexadecimal and the notices put in their places.
-# Usage: cmake -DSOURCE=web -DXTERM=xterm.js -DLICENSE=file -DMODULE=torus.wasm
+# Usage: cmake -DSOURCE=web -DXTERM=xterm.js -DLICENSE=file [-DNOTICE=file] -DMODULE=torus.wasm
 #              -DOUTPUT=torus.html -P one_file.cmake
+# NOTICE, where given, names the libraries linked into the module and carries their notices.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${SOURCE}/torus.html page)
 
@@ -37,8 +38,13 @@ file(READ ${MODULE} module HEX)
 file(READ ${XTERM}/LICENSE xterm_notice)
 file(READ ${LICENSE} torus_notice)
 set(notices "torus, and this page:\n\n${torus_notice}\nxterm.js, the terminal in this page:\n\n${xterm_notice}")
-if(notices MATCHES "--")
-  message(FATAL_ERROR "a notice would end the comment that carries it")
+if(NOTICE)
+  file(READ ${NOTICE} libraries_notice)
+  string(APPEND notices "\n${libraries_notice}")
+endif()
+string(TOLOWER "${notices}" lower)
+if(lower MATCHES "</script")
+  message(FATAL_ERROR "a notice would end the element that carries it")
 endif()
 
 foreach(part IN ITEMS "/*@xterm.css@*/|style" "/*@xterm.js@*/|xterm" "/*@wasi.js@*/|host"
@@ -51,7 +57,7 @@ foreach(part IN ITEMS "/*@xterm.css@*/|style" "/*@xterm.js@*/|xterm" "/*@wasi.js
     message(FATAL_ERROR "torus.html has no place for ${marker}")
   endif()
   if(variable STREQUAL "notices")
-    set(value "<!--\n${notices}-->")
+    set(value "<script type=\"text/plain\" id=\"notices\">\n${notices}</script>")
   else()
     set(value "${${variable}}")
   endif()
