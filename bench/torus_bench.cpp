@@ -5,6 +5,7 @@
 #include "frame.hpp"
 #include "reference.hpp"
 #include "rotation.hpp"
+#include "sweep.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>
