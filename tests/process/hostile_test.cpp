@@ -1,6 +1,5 @@
 // The built program in surroundings that go wrong: output that fails or goes away, no
 // terminal, signals. None of them may put anything on standard error.
-#include "animation.hpp"
 #include "child_process.hpp"
 #include "recording_console.hpp"
 

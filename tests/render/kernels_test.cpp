@@ -5,7 +5,7 @@
 #include "angles.hpp"
 #include "dispatch.hpp"
 #include "frame.hpp"
-#include "printed_kernel.hpp"
+#include "printed_kernel.hpp"  // IWYU pragma: keep (GoogleTest prints kernels by it)
 #include "reference.hpp"
 #include "sweep.hpp"
 

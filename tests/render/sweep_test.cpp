@@ -3,7 +3,7 @@
 #include "dispatch.hpp"
 #include "first_frame.hpp"
 #include "frame.hpp"
-#include "printed_kernel.hpp"
+#include "printed_kernel.hpp"  // IWYU pragma: keep (GoogleTest prints kernels by it)
 #include "reference.hpp"
 #include "rounding.hpp"
 
