@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace torus {
@@ -28,6 +30,31 @@ constexpr long kRandomPairs = 5000;
 // A kernel and the first frame, or the seed, of the chunk it draws.
 using Chunk = std::tuple<InstructionSet, long>;
 
+// The pairs of angles of a chunk, and the frames the reference draws for them.
+struct ReferenceChunk {
+    std::string name;  // "frames 1", "seed 501", ...
+    std::vector<std::pair<float, float>> angles;
+    std::vector<Frame> frames;
+};
+
+// The reference's frames of the named chunk. The kernels' tests of one chunk come one after
+// another, so where all the tests run in one process (another compiler's build, Windows, an
+// emulated processor) each chunk is drawn by the slow reference once, not once a kernel.
+const ReferenceChunk& reference_chunk(const std::string& name,
+                                      const std::vector<std::pair<float, float>>& angles) {
+    static ReferenceChunk last;
+    if (last.name != name) {
+        last.name = name;
+        last.angles = angles;
+        last.frames.assign(angles.size(), Frame{});
+        for (std::size_t k = 0; k < angles.size(); ++k) {
+            clear(last.frames[k]);
+            rasterise_reference(angles[k].first, angles[k].second, last.frames[k]);
+        }
+    }
+    return last;
+}
+
 class Differential : public testing::TestWithParam<Chunk> {
   protected:
     void SetUp() override {
@@ -38,18 +65,19 @@ class Differential : public testing::TestWithParam<Chunk> {
         make_tables(tables_);
     }
 
-    // Draws with both and fails on the first byte of difference, naming the angles.
-    void expect_same_frame(float A, float B) {
-        Frame expected;
-        clear(expected);
-        rasterise_reference(A, B, expected);
-        Frame actual;
-        clear(actual);
-        rasteriser_for(set_)(A, B, tables_, actual);
-        // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
-        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
-        ASSERT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0)
-            << "the " << name_of(set_) << " kernel differs at A = " << A << ", B = " << B;
+    // Draws the chunk with the kernel and fails on the first byte that differs from the
+    // reference's frame, naming the angles.
+    void expect_same_frames(const ReferenceChunk& chunk) {
+        for (std::size_t k = 0; k < chunk.angles.size(); ++k) {
+            const auto [A, B] = chunk.angles[k];
+            Frame actual;
+            clear(actual);
+            rasteriser_for(set_)(A, B, tables_, actual);
+            // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
+            ASSERT_EQ(std::memcmp(&actual, &chunk.frames[k], sizeof actual), 0)
+                << "the " << name_of(set_) << " kernel differs at A = " << A << ", B = " << B;
+        }
     }
 
     InstructionSet set_ = InstructionSet::portable;
@@ -61,32 +89,36 @@ class RandomAngles : public Differential {};
 
 TEST_P(RunFrames, MatchTheReference) {
     const long first = std::get<1>(GetParam());
-    test::Angles angles = test::angles_of_frame(first);
+    std::vector<std::pair<float, float>> angles;
+    test::Angles turn = test::angles_of_frame(first);
     for (long frame = first; frame < first + kFramesPerChunk && frame <= kRunFrames; ++frame) {
-        expect_same_frame(angles.A, angles.B);
-        test::next_frame(angles);
+        angles.emplace_back(turn.A, turn.B);
+        test::next_frame(turn);
     }
+    expect_same_frames(reference_chunk("frames " + std::to_string(first), angles));
 }
 
 TEST_P(RandomAngles, MatchTheReference) {
-    std::mt19937 generator(static_cast<std::uint32_t>(std::get<1>(GetParam())));
+    const long seed = std::get<1>(GetParam());
+    std::mt19937 generator(static_cast<std::uint32_t>(seed));
     std::uniform_real_distribution<float> angle(0.0F, 1024.0F);
+    std::vector<std::pair<float, float>> angles;
     for (long pair = 0; pair < kFramesPerChunk; ++pair) {
         const float A = angle(generator);
         const float B = angle(generator);
-        expect_same_frame(A, B);
+        angles.emplace_back(A, B);
     }
+    expect_same_frames(reference_chunk("seed " + std::to_string(seed), angles));
 }
 
-// The kernels this build ships, each with the starts of its chunks.
+// The chunks, each with every kernel this build ships in turn.
 std::vector<Chunk> chunks(long count) {
     std::vector<Chunk> all;
-    for (const InstructionSet set : kInstructionSets) {
-        if (!built_with(set)) {
-            continue;
-        }
-        for (long first = 1; first <= count; first += kFramesPerChunk) {
-            all.emplace_back(set, first);
+    for (long first = 1; first <= count; first += kFramesPerChunk) {
+        for (const InstructionSet set : kInstructionSets) {
+            if (built_with(set)) {
+                all.emplace_back(set, first);
+            }
         }
     }
     return all;
