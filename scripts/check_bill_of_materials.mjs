@@ -8,8 +8,8 @@ import { join } from 'node:path';
 
 const [folder, document] = process.argv.slice(2);
 const require = createRequire(join(folder, 'package.json'));
-const { Spec, Validation } = require('@cyclonedx/cyclonedx-library');
-const errors = await new Validation.JsonStrictValidator(Spec.Version.v1dot5)
+const { Validation } = require('@cyclonedx/cyclonedx-library');
+const errors = await new Validation.JsonStrictValidator('1.5')  // CycloneDX 1.5
   .validate(readFileSync(document, 'utf8'));
 if (errors !== null) {
   console.log(`${document} is not a valid CycloneDX 1.5 document:`);
