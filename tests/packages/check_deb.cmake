@@ -1,5 +1,5 @@
 # Checks a Debian package as one for the target's Debian ARCHITECTURE and its processor
-# MACHINE: the package file DEB, or else the one packed from the cross build BUILD into WORK.
+# MACHINE: the package file DEB, or else the one packed from the build BUILD into WORK.
 if(NOT DEB)
   file(REMOVE_RECURSE ${WORK})
   file(MAKE_DIRECTORY ${WORK})
