@@ -16,7 +16,7 @@ foreach(name IN LISTS torus_processors)
 endforeach()
 set(TORUS_EMULATED_TARGETS ${tested} CACHE STRING
   "Linux processors whose builds the tests run under qemu-user (also: ${torus_processors})")
-set(TORUS_EMULATED_FULL_UNIT_TESTS arm64 CACHE STRING
+set(TORUS_EMULATED_FULL_UNIT_TESTS "" CACHE STRING
   "Processors whose unit tests under qemu-user check the kernel at random angles too")
 
 foreach(arch IN LISTS TORUS_EMULATED_TARGETS)

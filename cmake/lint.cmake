@@ -65,6 +65,19 @@ endif()
 # The configuration named outright: clang-tidy 19 takes the header filter from the working
 # directory's configuration, not the source's, and from a build tree would check no header.
 set(tidy_options --quiet --config-file=${PROJECT_SOURCE_DIR}/.clang-tidy)
+# The tests and the benchmark get every check, but the static analyser follows each of their
+# functions on its own, not into the functions it calls (ipa=none): that halves its time on a
+# test file, where it spends ten seconds inlining GoogleTest's machinery, and every path of a
+# test runs on every run, under AddressSanitizer and UndefinedBehaviorSanitizer in the asan
+# workflow. The program's own sources get the analyser whole.
+file(READ ${PROJECT_SOURCE_DIR}/.clang-tidy tidy_configuration)
+string(REPLACE "\nCheckOptions:\n" "\nCheckOptions:\n  clang-analyzer-ipa: none\n"
+       tidy_test_configuration "${tidy_configuration}")
+if(tidy_test_configuration STREQUAL tidy_configuration)
+  message(FATAL_ERROR ".clang-tidy has no CheckOptions for the tests' analyser setting")
+endif()
+file(WRITE ${PROJECT_BINARY_DIR}/clang-tidy-tests.yml "${tidy_test_configuration}")
+set(tidy_test_options --quiet --config-file=${PROJECT_BINARY_DIR}/clang-tidy-tests.yml)
 if(TORUS_CLANG_TIDY)
   foreach(source IN LISTS lint_sources)
     cmake_path(GET source EXTENSION LAST_ONLY extension)
@@ -73,12 +86,15 @@ if(TORUS_CLANG_TIDY)
     if(NOT extension STREQUAL ".cpp" OR name STREQUAL "app/terminal_windows.cpp"
        OR ((name MATCHES "^bench/" OR name STREQUAL "tests/support/literal_program.cpp")
            AND NOT TARGET torus_bench)
-       OR (name STREQUAL "tests/process/windows_test.cpp" AND NOT TARGET torus_windows_tests)
-       OR (name STREQUAL "tests/process/emulated_test.cpp" AND NOT TARGET torus_emulated_tests))
+       OR (name STREQUAL "tests/process/windows_test.cpp" AND NOT TARGET torus_windows_tests))
       continue()
     endif()
+    set(options ${tidy_options})
+    if(name MATCHES "^(tests|bench)/")
+      set(options ${tidy_test_options})
+    endif()
     add_test(NAME clang_tidy:${name}
-      COMMAND ${TORUS_CLANG_TIDY} ${tidy_options} -p ${PROJECT_BINARY_DIR} ${source})
+      COMMAND ${TORUS_CLANG_TIDY} ${options} -p ${PROJECT_BINARY_DIR} ${source})
     set_tests_properties(clang_tidy:${name} PROPERTIES LABELS full)
   endforeach()
 endif()

@@ -1,8 +1,8 @@
 // Every kernel the build ships against the step-by-step rasteriser: the same grid, characters
-// and depths bit for bit, for the angles of the first 13,100 frames of a run and for random
-// angles across the whole range the run covers. A kernel this processor cannot run is
-// skipped, naming it: it is never counted as passed.
-#include "angles.hpp"
+// and depths bit for bit, for random pairs of angles across the whole range the run covers
+// (the run's own frames are held to the reference through the pinned stream digests, which
+// every kernel's stream and the reference's must print). A kernel this processor cannot run
+// is skipped, naming it: it is never counted as passed.
 #include "dispatch.hpp"
 #include "frame.hpp"
 #include "printed_kernel.hpp"  // IWYU pragma: keep (GoogleTest prints kernels by it)
@@ -24,10 +24,9 @@ namespace torus {
 namespace {
 
 constexpr long kFramesPerChunk = 500;
-constexpr long kRunFrames = 13100;
 constexpr long kRandomPairs = 5000;
 
-// A kernel and the first frame, or the seed, of the chunk it draws.
+// A kernel and the seed of the chunk it draws.
 using Chunk = std::tuple<InstructionSet, long>;
 
 // The pairs of angles of a chunk, and the frames the reference draws for them.
@@ -84,19 +83,7 @@ class Differential : public testing::TestWithParam<Chunk> {
     SweepTables tables_;
 };
 
-class RunFrames : public Differential {};
 class RandomAngles : public Differential {};
-
-TEST_P(RunFrames, MatchTheReference) {
-    const long first = std::get<1>(GetParam());
-    std::vector<std::pair<float, float>> angles;
-    test::Angles turn = test::angles_of_frame(first);
-    for (long frame = first; frame < first + kFramesPerChunk && frame <= kRunFrames; ++frame) {
-        angles.emplace_back(turn.A, turn.B);
-        test::next_frame(turn);
-    }
-    expect_same_frames(reference_chunk("frames " + std::to_string(first), angles));
-}
 
 TEST_P(RandomAngles, MatchTheReference) {
     const long seed = std::get<1>(GetParam());
@@ -130,7 +117,6 @@ std::string chunk_name(const testing::TestParamInfo<Chunk>& info) {
            std::to_string(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, RunFrames, testing::ValuesIn(chunks(kRunFrames)), chunk_name);
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomAngles, testing::ValuesIn(chunks(kRandomPairs)), chunk_name);
 
 }  // namespace

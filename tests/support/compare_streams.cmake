@@ -1,6 +1,9 @@
 # Runs each stream digest tool given in TOOLS (a list of commands, their words joined by
-# '|') for FRAMES frames and fails unless every one of them prints the digests pinned in
-# EXPECTED, line for line.
+# '|'; the frame count goes where a word FRAMES stands, else last) for FRAMES frames and
+# fails unless every one of them prints the digests pinned in EXPECTED, line for line. With
+# UNRUNNABLE_SKIPS, a tool that says this processor cannot run its kernel makes the test a
+# skip, naming the kernel; otherwise that too is a failure.
+cmake_policy(VERSION 3.25)
 file(STRINGS ${EXPECTED} pinned REGEX "^frames ")
 math(EXPR lines "${FRAMES} / 100")
 list(SUBLIST pinned 0 ${lines} pinned)
@@ -10,7 +13,16 @@ if(NOT count EQUAL lines)
 endif()
 foreach(tool IN LISTS TOOLS)
   string(REPLACE "|" ";" command "${tool}")
-  execute_process(COMMAND ${command} ${FRAMES} OUTPUT_VARIABLE digests RESULT_VARIABLE result)
+  if("FRAMES" IN_LIST command)
+    list(TRANSFORM command REPLACE "^FRAMES$" "${FRAMES}")
+  else()
+    list(APPEND command ${FRAMES})
+  endif()
+  execute_process(COMMAND ${command} OUTPUT_VARIABLE digests RESULT_VARIABLE result)
+  if(UNRUNNABLE_SKIPS AND digests MATCHES "cannot run the ([a-z0-9]+) kernel")
+    message("SKIPPED: ${tool}: this processor cannot run the ${CMAKE_MATCH_1} kernel")
+    return()
+  endif()
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${tool} failed: ${result}")
   endif()

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     if (argc > 2) {
         const auto path = static_cast<torus::InstructionSet>(std::strtoul(argv[2], nullptr, 10));
         if (!torus::can_run(path)) {
-            std::printf("this processor cannot run path %s\n", argv[2]);
+            std::printf("this processor cannot run the %s kernel\n", torus::name_of(path));
             return 1;
         }
         animation.rasterise = torus::rasteriser_for(path);
