@@ -70,15 +70,15 @@ set(tidy_options --quiet --config-file=${PROJECT_SOURCE_DIR}/.clang-tidy)
 # test file, where it spends ten seconds inlining GoogleTest's machinery, and every path of a
 # test runs on every run, under AddressSanitizer and UndefinedBehaviorSanitizer in the asan
 # workflow. The program's own sources get the analyser whole.
-file(READ ${PROJECT_SOURCE_DIR}/.clang-tidy tidy_configuration)
-string(REPLACE "\nCheckOptions:\n" "\nCheckOptions:\n  clang-analyzer-ipa: none\n"
-       tidy_test_configuration "${tidy_configuration}")
-if(tidy_test_configuration STREQUAL tidy_configuration)
-  message(FATAL_ERROR ".clang-tidy has no CheckOptions for the tests' analyser setting")
-endif()
-file(WRITE ${PROJECT_BINARY_DIR}/clang-tidy-tests.yml "${tidy_test_configuration}")
-set(tidy_test_options --quiet --config-file=${PROJECT_BINARY_DIR}/clang-tidy-tests.yml)
 if(TORUS_CLANG_TIDY)
+  file(READ ${PROJECT_SOURCE_DIR}/.clang-tidy tidy_configuration)
+  string(REPLACE "\nCheckOptions:\n" "\nCheckOptions:\n  clang-analyzer-ipa: none\n"
+         tidy_test_configuration "${tidy_configuration}")
+  if(tidy_test_configuration STREQUAL tidy_configuration)
+    message(FATAL_ERROR ".clang-tidy has no CheckOptions for the tests' analyser setting")
+  endif()
+  file(WRITE ${PROJECT_BINARY_DIR}/clang-tidy-tests.yml "${tidy_test_configuration}")
+  set(tidy_test_options --quiet --config-file=${PROJECT_BINARY_DIR}/clang-tidy-tests.yml)
   foreach(source IN LISTS lint_sources)
     cmake_path(GET source EXTENSION LAST_ONLY extension)
     cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)

@@ -29,32 +29,39 @@ constexpr long kRandomPairs = 5000;
 // A kernel and the seed of the chunk it draws.
 using Chunk = std::tuple<InstructionSet, long>;
 
-// The pairs of angles of a chunk, and the frames the reference draws for them.
+// The random pairs of angles of a chunk, and the frames the reference draws for them.
 struct ReferenceChunk {
-    std::string name;  // "frames 1", "seed 501", ...
+    long seed = 0;  // seeds start at 1: no chunk is drawn yet
     std::vector<std::pair<float, float>> angles;
     std::vector<Frame> frames;
 };
 
-// The reference's frames of the named chunk. The kernels' tests of one chunk come one after
-// another, so where all the tests run in one process (another compiler's build, Windows, an
-// emulated processor) each chunk is drawn by the slow reference once, not once a kernel.
-const ReferenceChunk& reference_chunk(const std::string& name,
-                                      const std::vector<std::pair<float, float>>& angles) {
+// The reference's frames of the chunk with this seed. The kernels' tests of one chunk come
+// one after another, so where all the tests run in one process (another compiler's build,
+// Windows, an emulated processor) each chunk is drawn by the slow reference once, not once a
+// kernel.
+const ReferenceChunk& reference_chunk(long seed) {
     static ReferenceChunk last;
-    if (last.name != name) {
-        last.name = name;
-        last.angles = angles;
-        last.frames.assign(angles.size(), Frame{});
-        for (std::size_t k = 0; k < angles.size(); ++k) {
+    if (last.seed != seed) {
+        last.seed = seed;
+        std::mt19937 generator(static_cast<std::uint32_t>(seed));
+        std::uniform_real_distribution<float> angle(0.0F, 1024.0F);
+        last.angles.clear();
+        for (long pair = 0; pair < kFramesPerChunk; ++pair) {
+            const float A = angle(generator);
+            const float B = angle(generator);
+            last.angles.emplace_back(A, B);
+        }
+        last.frames.assign(last.angles.size(), Frame{});
+        for (std::size_t k = 0; k < last.angles.size(); ++k) {
             clear(last.frames[k]);
-            rasterise_reference(angles[k].first, angles[k].second, last.frames[k]);
+            rasterise_reference(last.angles[k].first, last.angles[k].second, last.frames[k]);
         }
     }
     return last;
 }
 
-class Differential : public testing::TestWithParam<Chunk> {
+class RandomAngles : public testing::TestWithParam<Chunk> {
   protected:
     void SetUp() override {
         set_ = std::get<0>(GetParam());
@@ -64,38 +71,24 @@ class Differential : public testing::TestWithParam<Chunk> {
         make_tables(tables_);
     }
 
-    // Draws the chunk with the kernel and fails on the first byte that differs from the
-    // reference's frame, naming the angles.
-    void expect_same_frames(const ReferenceChunk& chunk) {
-        for (std::size_t k = 0; k < chunk.angles.size(); ++k) {
-            const auto [A, B] = chunk.angles[k];
-            Frame actual;
-            clear(actual);
-            rasteriser_for(set_)(A, B, tables_, actual);
-            // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
-            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
-            ASSERT_EQ(std::memcmp(&actual, &chunk.frames[k], sizeof actual), 0)
-                << "the " << name_of(set_) << " kernel differs at A = " << A << ", B = " << B;
-        }
-    }
-
     InstructionSet set_ = InstructionSet::portable;
     SweepTables tables_;
 };
 
-class RandomAngles : public Differential {};
-
+// Draws the chunk with the kernel and fails on the first byte that differs from the
+// reference's frame, naming the angles.
 TEST_P(RandomAngles, MatchTheReference) {
-    const long seed = std::get<1>(GetParam());
-    std::mt19937 generator(static_cast<std::uint32_t>(seed));
-    std::uniform_real_distribution<float> angle(0.0F, 1024.0F);
-    std::vector<std::pair<float, float>> angles;
-    for (long pair = 0; pair < kFramesPerChunk; ++pair) {
-        const float A = angle(generator);
-        const float B = angle(generator);
-        angles.emplace_back(A, B);
+    const ReferenceChunk& chunk = reference_chunk(std::get<1>(GetParam()));
+    for (std::size_t k = 0; k < chunk.angles.size(); ++k) {
+        const auto [A, B] = chunk.angles[k];
+        Frame actual;
+        clear(actual);
+        rasteriser_for(set_)(A, B, tables_, actual);
+        // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
+        ASSERT_EQ(std::memcmp(&actual, &chunk.frames[k], sizeof actual), 0)
+            << "the " << name_of(set_) << " kernel differs at A = " << A << ", B = " << B;
     }
-    expect_same_frames(reference_chunk("seed " + std::to_string(seed), angles));
 }
 
 // The chunks, each with every kernel this build ships in turn.
