@@ -102,6 +102,12 @@ function start() {
   fitTerminal(terminal);
   new ResizeObserver(() => fitTerminal(terminal)).observe(box);
   document.fonts.ready.then(() => fitTerminal(terminal));
+  // Fitted again after any render that leaves the text wider than the terminal: the fits
+  // above see rows with no text yet, and a render can come before the first text is drawn.
+  terminal.onRender(() => {
+    const grid = terminal.element.querySelector('.xterm-screen');
+    if (grid && overflows(grid, box.clientWidth, box.clientHeight)) fitTerminal(terminal);
+  });
 
   // The bell, seen: the frame around the screen lights up for a moment.
   terminal.onBell(() => {
@@ -125,19 +131,10 @@ function start() {
   showHeld(held);
   pauseButton.disabled = false;
 
-  let started = false;
   runProgram(moduleBytes(), {
     output(bytes) {
       terminal.write(bytes);
-      if (!started) {
-        started = true;
-        status.hidden = true;
-        // Fitted again once the rows hold text, whose width the first fit could not see.
-        const drawn = terminal.onRender(() => {
-          drawn.dispose();
-          fitTerminal(terminal);
-        });
-      }
+      status.hidden = true;
     },
     exit(code) {
       showStatus(`torus has ended (exit status ${code}). Reload the page to start it again.`);

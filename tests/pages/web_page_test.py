@@ -34,6 +34,7 @@ ROWS, COLUMNS = 22, 80
 ERASE, HOME, BELL = b"\x1b[2J", b"\x1b[H", b"\x07"
 LIGHT_GREEN, BLACK = "rgb(85, 255, 85)", "rgb(0, 0, 0)"
 LARGEST_GRID_PX = 1600  # the terminal's largest width: a sensible size on a 4K screen
+SLOW_PHONE = 50  # how many times slower than this machine the smallest phone's processor is
 
 # Each screen the terminal must fit whole, one after another in one page, so that each
 # change of the window is followed: name, width, height, whether a phone is emulated.
@@ -387,9 +388,11 @@ def check_served(browser, url, frames, failures, screenshot):
 
 def check_held_from_start(browser, url, frames, failures):
     """Where the system asks for reduced motion, the page starts held on the first frame;
-    opened on the smallest phone, it fits it from the start."""
+    opened on the smallest phone, with a slow processor, it comes to fit it whatever order
+    the terminal's first renders and the program's first frame come in."""
     name, width, height, _ = SCREENS[0]
     target = open_tab(browser, ("Page.addScriptToEvaluateOnNewDocument", {"source": WRITES}),
+                      ("Emulation.setCPUThrottlingRate", {"rate": SLOW_PHONE}),
                       ("Emulation.setEmulatedMedia",
                        {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]}),
                       ("Emulation.setDeviceMetricsOverride",
@@ -405,7 +408,7 @@ def check_held_from_start(browser, url, frames, failures):
                         "frames, not its first alone")
     if browser.evaluate(CONTROL) != ["Play", "true"]:
         failures.append(f"reduced motion: the button shows {browser.evaluate(CONTROL)}")
-    if not browser.evaluate(f"{FITS}.fits"):
+    if not wait_for(browser, f"{FITS}.fits", LAYOUT_PATIENCE):
         failures.append(f"opened on a {name}: the terminal does not fit: "
                         f"{browser.evaluate(FITS)['detail']}")
     failures.extend("reduced motion: " + error for error in close_tab(browser, target))
