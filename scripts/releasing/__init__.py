@@ -1,0 +1,1 @@
+"""The parts of scripts/release: what it names, refuses, packs, writes and proves."""

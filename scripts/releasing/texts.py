@@ -1,0 +1,96 @@
+"""The texts the release writes into its archives: each static archive's README and NOTICE,
+the Windows zip's NOTICE.txt and the web page's notice. Pure: the caller gives the packages."""
+
+
+def static_readme(version, processor, kernel):
+    """The README of the static archive for PROCESSOR (its release name), whose program needs
+    that Linux KERNEL or later."""
+    title = f"torus {version} for Linux on {processor}"
+    return f"""{title}
+{"=" * len(title)}
+
+torus draws a solid torus turning about two axes as 80 by 22 characters of text,
+shaded by how it faces the light, one frame a second, until you stop it (Ctrl+C).
+
+    ./torus
+
+The program is linked statically: it runs on any Linux of kernel {kernel} or later
+on {processor}, with nothing installed and nothing else needed. It needs a terminal
+of at least 80 columns and 24 lines that interprets ECMA-48 control sequences
+(any terminal emulator, or the Linux console). It sets the terminal's colours to
+light green on black and leaves them so when it ends ("tput sgr0" or "reset"
+resets them); it writes no files.
+
+Beside it:
+  torus.6     its manual page: man ./torus.6 (man comes with the package man-db)
+  changelog   what each release brought
+  LICENSE     its licence (MIT)
+  NOTICE      the libraries linked into it, their licences and sources
+
+To install it for every user, copy torus to /usr/local/bin and torus.6 to
+/usr/local/share/man/man6. Its source is torus-{version}.tar.gz, published beside
+this archive.
+"""
+
+
+def static_notice(version, libc, libstdcxx):
+    """What a static program links in (LIBC and LIBSTDCXX: their packages) and where the
+    sources are."""
+    return f"""torus {version} is linked statically, so that it runs on any Linux of its processor with
+nothing installed. Beside its own code (the MIT licence, LICENSE) it holds parts of:
+
+- the GNU C Library, under the GNU Lesser General Public License 2.1 or later, from the
+  Debian package {libc};
+- the GNU C++ library and GCC's runtime library, under the GNU General Public License 3 with
+  the GCC Runtime Library Exception, from the Debian package {libstdcxx}.
+
+The sources of those Debian packages, at those versions, are at
+https://snapshot.debian.org/ and https://sources.debian.org/ (apt-get source PACKAGE=VERSION
+fetches them). torus's own source, to link it again with another C library, is
+torus-{version}.tar.gz beside this archive.
+"""
+
+
+def copyrights(packages):
+    """The copyright files that follow a notice: for each (package's name, its copyright file's
+    text), a heading and the text."""
+    return "".join(f"\n==== {name} ====\n\n{text}" for name, text in packages)
+
+
+def windows_notice(version, runtime, libstdcxx, libgcc, copied):
+    """What the Windows program links in: the MinGW-w64 runtime and winpthreads (RUNTIME, its
+    package), GCC's C++ and runtime libraries, and the COPIED copyright files."""
+    return f"""torus {version} for Windows is linked statically, so that torus.exe needs no other
+files. Beside its own code (the MIT licence, LICENSE.txt) it holds parts of:
+
+- the MinGW-w64 runtime and its winpthreads library, under the Zope Public
+  License 2.1 and the MIT and BSD licences, with parts in the public domain,
+  from the Debian package {runtime};
+- the GNU C++ library and GCC's runtime library, under the GNU General Public
+  License 3 with the GCC Runtime Library Exception, from the Debian packages
+  {libstdcxx} and
+  {libgcc}.
+
+The sources of those Debian packages, at those versions, are at
+https://snapshot.debian.org/ and https://sources.debian.org/. Their full
+copyright and licence notices follow, as Debian gives them.
+""" + copyrights(copied)
+
+
+def web_notice(version, xterm_version, libraries, copied):
+    """What the web page holds beside torus's code and xterm.js: the LIBRARIES linked into its
+    module ((file name, package) each) and the COPIED copyright files."""
+    listed = "".join(f"    {library} {package}\n" for library, package in libraries)
+    return f"""The torus {version} web page holds, beside torus's own code and xterm.js {xterm_version}
+(the npm package @xterm/xterm, as web/package-lock.json in torus's source pins it), each
+under the MIT licence given above:
+
+- in torus.wasm, parts of the WASI C library (Apache 2.0 with the LLVM exception, or
+  Apache 2.0, or MIT), of LLVM's C++ libraries libc++ and libc++abi and of its
+  compiler-rt (Apache 2.0 with the LLVM exception), from these Debian packages:
+
+{listed}
+The sources of those Debian packages, at those versions, are at
+https://snapshot.debian.org/ and https://sources.debian.org/. Their full copyright and
+licence notices follow, as Debian gives them.
+""" + copyrights(copied)
