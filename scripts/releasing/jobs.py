@@ -5,6 +5,7 @@ The pool holds a token per processor. A step takes one before it starts and give
 it ends; every make that a step runs (through cmake --build, which passes the pipe on) runs its
 first job on the step's token and takes another from the pool for each job more."""
 import os
+import select
 import subprocess
 import sys
 import threading
@@ -38,12 +39,13 @@ class Pool:
         return f" -j{self.processors} --jobserver-auth={self.read_end},{self.write_end}"
 
     def take(self):
-        """Waits for a token."""
+        """Waits for a token. make sets the pipe not to block, so the wait is select's."""
         while True:
+            select.select([self.read_end], [], [])
             try:
                 if os.read(self.read_end, 1):
                     return
-            except InterruptedError:
+            except (BlockingIOError, InterruptedError):
                 continue
 
     def give(self):
