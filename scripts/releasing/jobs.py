@@ -5,6 +5,7 @@ The pool holds a token per processor. A step takes one before it starts and give
 it ends; every make that a step runs (through cmake --build, which passes the pipe on) runs its
 first job on the step's token and takes another from the pool for each job more."""
 import os
+import queue
 import select
 import subprocess
 import sys
@@ -55,7 +56,7 @@ class Pool:
 
 class Steps:
     """Steps of the release run at once, each in a thread with its own log, each holding a
-    token of the pool while it runs."""
+    token of the pool while it runs; they start in the order asked for, as tokens free."""
 
     def __init__(self, pool, logs, environment, top):
         self.pool = pool
@@ -64,6 +65,8 @@ class Steps:
         self.top = top
         self.started = []
         self.threads = []
+        self.waiting = queue.Queue()
+        self.dispatcher = None
 
     def run(self, log, command, environment=None, **options):
         """Runs COMMAND in the source tree, its output appended to LOG; raises Failed where it
@@ -77,34 +80,49 @@ class Steps:
             raise Failed(f"{command[0]} ended with status {done.returncode}")
 
     def start(self, name, work, *arguments):
-        """Starts WORK(run, log, *ARGUMENTS) as the step NAME once a token is free; a step
-        that ends well leaves a status file beside its log."""
+        """Starts WORK(run, log, *ARGUMENTS) as the step NAME once a token is free, after the
+        steps asked for before it; a step that ends well leaves a status file beside its log."""
         self.started.append(name)
+        self.waiting.put((name, work, arguments))
+        if self.dispatcher is None:
+            self.dispatcher = threading.Thread(target=self.dispatch, name="dispatcher")
+            self.dispatcher.start()
 
-        def step():
+    def dispatch(self):
+        """Gives each waiting step, in turn, a token and a thread; ends at None."""
+        while True:
+            waiting = self.waiting.get()
+            if waiting is None:
+                return
             self.pool.take()
-            try:
-                with open(os.path.join(self.logs, name + ".log"), "w", encoding="utf-8",
-                          errors="surrogateescape") as log:
-                    try:
-                        work(lambda *command, **options: self.run(log, list(command), **options), log, *arguments)
-                    except Failed as failure:
-                        log.write(f"{failure}\n")
-                        return
-                    except Exception:  # a fault of the step's own code: its log says where
-                        log.write(traceback.format_exc())
-                        return
-                open(os.path.join(self.logs, name + ".done"), "w").close()
-            finally:
-                self.pool.give()
+            thread = threading.Thread(target=self.step, args=waiting, name=waiting[0])
+            thread.start()
+            self.threads.append(thread)
 
-        thread = threading.Thread(target=step, name=name)
-        thread.start()
-        self.threads.append(thread)
+    def step(self, name, work, arguments):
+        """Runs the step NAME on the token taken for it, and gives the token back."""
+        try:
+            with open(os.path.join(self.logs, name + ".log"), "w", encoding="utf-8",
+                      errors="surrogateescape") as log:
+                try:
+                    work(lambda *command, **options: self.run(log, list(command), **options), log, *arguments)
+                except Failed as failure:
+                    log.write(f"{failure}\n")
+                    return
+                except Exception:  # a fault of the step's own code: its log says where
+                    log.write(traceback.format_exc())
+                    return
+            open(os.path.join(self.logs, name + ".done"), "w").close()
+        finally:
+            self.pool.give()
 
     def finish(self, say):
         """Waits for every step started; True when each ended well, else False once the last
         lines of each failed step's log are shown."""
+        if self.dispatcher is not None:
+            self.waiting.put(None)
+            self.dispatcher.join()
+            self.dispatcher = None
         for thread in self.threads:
             thread.join()
         failed = False

@@ -5,6 +5,8 @@ import re
 import subprocess
 import time
 
+from .jobs import Failed
+
 # The stream as the program is defined, written the plain way, and the library that lets it
 # run without its pauses; the WASI host that runs the module under Node.
 LITERAL_PROGRAM = "tests/support/literal_program.cpp"
@@ -13,7 +15,7 @@ WASI_HOST = "tests/support/wasi_run.mjs"
 FRAMES = 3
 
 
-class Disproved(Exception):
+class Disproved(Failed):
     """A file of the release is not what it should be; the message says how."""
 
 
