@@ -7,10 +7,12 @@ set(TORUS_RELEASE_VERSION ${PROJECT_VERSION} CACHE STRING
   "The packages' version: the project's, or a snapshot's such as 1.0.1~git20261215.672f16a")
 
 if(WIN32)
-  # The zip holds the program, how to run it and the licence, side by side.
+  # The zip holds the program, how to run it and the licence, side by side, the texts with
+  # Windows' line ends (CR LF).
   install(TARGETS torus RUNTIME DESTINATION .)
-  install(FILES doc/windows-readme.txt DESTINATION . RENAME README.txt)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  configure_file(doc/windows-readme.txt ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)
 else()
@@ -29,9 +31,21 @@ else()
   if(NOT written STREQUAL manual_page)
     file(WRITE ${PROJECT_BINARY_DIR}/page/torus.6 "${manual_page}")
   endif()
+  # So does the changelog's top heading, as Debian expects of a package's changelog.
+  file(READ doc/changelog changelog_text)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/changelog)
+  string(REGEX REPLACE "^torus \\([^)]*\\)" "torus (${TORUS_RELEASE_VERSION})" changelog_text
+    "${changelog_text}")
+  set(written "")
+  if(EXISTS ${PROJECT_BINARY_DIR}/page/changelog)
+    file(READ ${PROJECT_BINARY_DIR}/page/changelog written)
+  endif()
+  if(NOT written STREQUAL changelog_text)
+    file(WRITE ${PROJECT_BINARY_DIR}/page/changelog "${changelog_text}")
+  endif()
   find_program(TORUS_GZIP gzip)
   set(documents "")
-  foreach(document IN ITEMS page/torus.6 ${PROJECT_SOURCE_DIR}/doc/changelog)
+  foreach(document IN ITEMS page/torus.6 page/changelog)
     cmake_path(ABSOLUTE_PATH document BASE_DIRECTORY ${PROJECT_BINARY_DIR})
     cmake_path(GET document FILENAME name)
     if(TORUS_GZIP)

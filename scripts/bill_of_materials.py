@@ -6,13 +6,17 @@
 Every file in DIST is listed with its SHA-256; COMPONENTS has a line for each library or
 package that a file holds, its fields separated by tabs: the file, the component's name,
 its licence (an SPDX expression), then the package it comes from, its version, its source
-package and source version, and the package's kind (deb or npm). The document's time is
-SOURCE_DATE_EPOCH and its serial number follows from the version and commit, so that the
+package and source version, and the package's kind (deb or npm). Each Debian package in
+DIST is read for what it needs installed (its Depends: libc6, at the least), each a required
+component that the package depends on. The document names the tool that wrote it. Its time
+is SOURCE_DATE_EPOCH and its serial number follows from the version and commit, so that the
 same release gives the same bytes.
 """
 import hashlib
 import json
 import os
+import re
+import subprocess
 import sys
 import time
 import uuid
@@ -32,6 +36,30 @@ def sha256_of(path):
     """The SHA-256 of a file, in hexadecimal."""
     with open(path, "rb") as source:
         return hashlib.sha256(source.read()).hexdigest()
+
+
+def needs_of(deb):
+    """What the Debian package DEB needs installed: each relation of its Depends field, as
+    (the package named, the relation as written), the first of a choice standing for it."""
+    field = subprocess.run(["dpkg-deb", "--field", deb, "Depends"], check=True, stdout=subprocess.PIPE,
+                           text=True).stdout.strip()
+    needs = []
+    for relation in filter(None, (part.strip() for part in field.split(","))):
+        needs.append((re.match(r"[^\s(|:]+", relation).group(0), relation))
+    return needs
+
+
+def required_component(deb, architecture, package, relation):
+    """The component for a package that DEB needs installed, as its relation says."""
+    return {
+        "type": "library",
+        "bom-ref": f"depends:{deb}:{package}",
+        "name": package,
+        "scope": "required",
+        "purl": f"pkg:deb/debian/{quote(package, safe='')}?arch={quote(architecture, safe='')}",
+        "description": f"needed installed by {deb}: {relation}",
+        "properties": [{"name": "debian:depends", "value": relation}],
+    }
 
 
 def main():
@@ -68,6 +96,14 @@ def main():
             components[purl] = component
         if artefact in holds and purl not in holds[artefact]:
             holds[artefact].append(purl)
+    required = []
+    for name in files:
+        if name.endswith(".deb"):
+            architecture = name[:-len(".deb")].rsplit("_", 1)[1]
+            for package, relation in needs_of(os.path.join(dist, name)):
+                component = required_component(name, architecture, package, relation)
+                required.append(component)
+                holds[name].append(component["bom-ref"])
     document = {
         "bomFormat": "CycloneDX",
         "specVersion": "1.5",
@@ -85,6 +121,12 @@ def main():
                 "purl": f"pkg:generic/torus@{quote(version, safe='')}",
                 "properties": [{"name": "git:commit", "value": commit}],
             },
+            "tools": {"components": [{
+                "type": "application",
+                "name": "bill_of_materials.py",
+                "version": version,
+                "description": "scripts/bill_of_materials.py of torus, run by scripts/release",
+            }]},
         },
         "components": [
             {
@@ -95,10 +137,11 @@ def main():
                 "hashes": [{"alg": "SHA-256", "content": sha256_of(os.path.join(dist, name))}],
             }
             for name in files
-        ] + [components[purl] for purl in sorted(components)],
+        ] + [components[purl] for purl in sorted(components)] + required,
         "dependencies": [{"ref": "torus", "dependsOn": [f"file:{name}" for name in files]}] + [
             {"ref": f"file:{name}", "dependsOn": sorted(holds[name])} for name in files
-        ] + [{"ref": purl, "dependsOn": []} for purl in sorted(components)],
+        ] + [{"ref": purl, "dependsOn": []} for purl in sorted(components)]
+          + [{"ref": component["bom-ref"], "dependsOn": []} for component in required],
     }
     json.dump(document, sys.stdout, indent=2, sort_keys=True)
     sys.stdout.write("\n")

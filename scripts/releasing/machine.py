@@ -73,3 +73,15 @@ def copyright_of(path):
 def debian_architecture():
     """This machine's Debian architecture, or "unknown"."""
     return output(["dpkg", "--print-architecture"]) or "unknown"
+
+
+def system_name():
+    """The name of the system the release is made on, as /etc/os-release gives it."""
+    try:
+        with open("/etc/os-release", encoding="utf-8") as release:
+            for line in release:
+                if line.startswith("PRETTY_NAME="):
+                    return line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    return "unknown"

@@ -1,12 +1,49 @@
 """The texts the release writes into its archives: each static archive's README and NOTICE,
-the Windows zip's NOTICE.txt and the web page's notice. Pure: the caller gives the packages."""
+the Windows zip's NOTICE.txt and the web page's notice, wrapped at 80 columns once the version
+and the packages are in. Pure: the caller gives the packages."""
+import textwrap
+
+COLUMNS = 80
+
+
+def wrap(text, columns=COLUMNS):
+    """TEXT with each paragraph and each list item ("- " and the lines under it) filled to
+    COLUMNS: a title, its underline and an indented block (a command, a table) stay as they
+    are, and no word is broken, so that a name or a web address stays whole."""
+    body = text.rstrip("\n")
+    blocks = []
+    for block in body.split("\n\n"):
+        lines = block.split("\n")
+        bullets = lines[0].startswith("- ")
+        if (not block or (len(lines) > 1 and set(lines[1]) == {"="})
+                or any(line.startswith(" ") and not (bullets and line.startswith("  ") and line[2] != " ")
+                       for line in lines)):
+            blocks.append(block)
+            continue
+        items, item = [], []
+        for line in lines:
+            if line.startswith("- ") and item:
+                items.append(item)
+                item = []
+            item.append(line.strip())
+        items.append(item)
+        blocks.append("\n".join(
+            textwrap.fill(" ".join(item), columns, subsequent_indent="  " if item[0].startswith("- ") else "",
+                          break_long_words=False, break_on_hyphens=False)
+            for item in items))
+    return "\n\n".join(blocks) + text[len(body):]
+
+
+def too_wide(text, columns=COLUMNS):
+    """The lines of TEXT wider than COLUMNS characters (a line's end not counted)."""
+    return [line for line in text.replace("\r\n", "\n").split("\n") if len(line) > columns]
 
 
 def static_readme(version, processor, kernel):
     """The README of the static archive for PROCESSOR (its release name), whose program needs
     that Linux KERNEL or later."""
     title = f"torus {version} for Linux on {processor}"
-    return f"""{title}
+    return wrap(f"""{title}
 {"=" * len(title)}
 
 torus draws a solid torus turning about two axes as 80 by 22 characters of text,
@@ -30,13 +67,13 @@ Beside it:
 To install it for every user, copy torus to /usr/local/bin and torus.6 to
 /usr/local/share/man/man6. Its source is torus-{version}.tar.gz, published beside
 this archive.
-"""
+""")
 
 
 def static_notice(version, libc, libstdcxx):
     """What a static program links in (LIBC and LIBSTDCXX: their packages) and where the
     sources are."""
-    return f"""torus {version} is linked statically, so that it runs on any Linux of its processor with
+    return wrap(f"""torus {version} is linked statically, so that it runs on any Linux of its processor with
 nothing installed. Beside its own code (the MIT licence, LICENSE) it holds parts of:
 
 - the GNU C Library, under the GNU Lesser General Public License 2.1 or later, from the
@@ -48,7 +85,7 @@ The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/ (apt-get source PACKAGE=VERSION
 fetches them). torus's own source, to link it again with another C library, is
 torus-{version}.tar.gz beside this archive.
-"""
+""")
 
 
 def copyrights(packages):
@@ -60,7 +97,7 @@ def copyrights(packages):
 def windows_notice(version, runtime, libstdcxx, libgcc, copied):
     """What the Windows program links in: the MinGW-w64 runtime and winpthreads (RUNTIME, its
     package), GCC's C++ and runtime libraries, and the COPIED copyright files."""
-    return f"""torus {version} for Windows is linked statically, so that torus.exe needs no other
+    return wrap(f"""torus {version} for Windows is linked statically, so that torus.exe needs no other
 files. Beside its own code (the MIT licence, LICENSE.txt) it holds parts of:
 
 - the MinGW-w64 runtime and its winpthreads library, under the Zope Public
@@ -74,14 +111,16 @@ files. Beside its own code (the MIT licence, LICENSE.txt) it holds parts of:
 The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/. Their full
 copyright and licence notices follow, as Debian gives them.
-""" + copyrights(copied)
+""") + copyrights(copied)
 
 
 def web_notice(version, xterm_version, libraries, copied):
     """What the web page holds beside torus's code and xterm.js: the LIBRARIES linked into its
     module ((file name, package) each) and the COPIED copyright files."""
-    listed = "".join(f"    {library} {package}\n" for library, package in libraries)
-    return f"""The torus {version} web page holds, beside torus's own code and xterm.js {xterm_version}
+    listed = "".join(textwrap.fill(f"{library} {package}", COLUMNS, initial_indent="    ", subsequent_indent="      ",
+                                   break_long_words=False, break_on_hyphens=False) + "\n"
+                     for library, package in libraries)
+    return wrap(f"""The torus {version} web page holds, beside torus's own code and xterm.js {xterm_version}
 (the npm package @xterm/xterm, as web/package-lock.json in torus's source pins it), each
 under the MIT licence given above:
 
@@ -93,4 +132,4 @@ under the MIT licence given above:
 The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/. Their full copyright and
 licence notices follow, as Debian gives them.
-""" + copyrights(copied)
+""") + copyrights(copied)
