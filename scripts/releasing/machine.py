@@ -1,5 +1,6 @@
 """What the release asks of the machine it runs on: its programs, their versions, and the Debian
 packages its libraries come from."""
+import functools
 import os
 import shutil
 import subprocess
@@ -36,7 +37,14 @@ def print_file_name(compiler, library, *flags):
 
 def owner_of(path):
     """The Debian package that installed PATH (its name without architecture), or ""."""
-    said = output(["dpkg", "-S", os.path.realpath(path)])
+    return owner_of_file(os.path.realpath(path))
+
+
+@functools.lru_cache(maxsize=None)
+def owner_of_file(path):
+    """The Debian package that installed the file at PATH, no link, asked of dpkg once: it
+    reads every package's list of files each time."""
+    said = output(["dpkg", "-S", path])
     return said.split("\n", 1)[0].split(":", 1)[0] if said else ""
 
 
