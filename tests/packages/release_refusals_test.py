@@ -52,6 +52,10 @@ CASES = [
     ("a user's file beside a release in --out", "doc/changelog", RELEASED, r"torus (\1) unstable\2Changed: ",
      True, "holds notes.txt, which no release made here", [], None,
      {".torus-1.0.0.manifest": MANIFEST_HEADER + "SHA256SUMS\n", "SHA256SUMS": "sums\n", "notes.txt": "my notes\n"}),
+    ("an option it does not take", "README.md", "^# torus", "# torus, changed", True,
+     r"usage: scripts/release \[--snapshot\]", ["--snapshots"], None, None),
+    ("--out with no folder", "README.md", "^# torus", "# torus, changed", True,
+     r"usage: scripts/release \[--snapshot\]", ["--snapshot", "--out"], None, None),
     ("--out a file", "doc/changelog", RELEASED, r"torus (\1) unstable\2Changed: ", True,
      "is not a folder: choose another --out", [], None, "a file"),
 ]
@@ -102,7 +106,7 @@ class Refusals(unittest.TestCase):
                     with open(out, "w") as planting:
                         planting.write(planted)
                 before = contents(out) if planted is not None else None
-                said = subprocess.run([os.path.join(clone, "scripts", "release"), *options, "--out", out],
+                said = subprocess.run([os.path.join(clone, "scripts", "release"), "--out", out, *options],
                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=WORK)
                 self.assertNotEqual(said.returncode, 0, said.stdout)
                 self.assertRegex(said.stdout, refusal)
