@@ -44,10 +44,11 @@ SIGNATURE_CASES = [
 # reprotest can vary here). Not among them, and why:
 # - user_group: reprotest changes the account only through sudo to other accounts that this
 #   machine would need to have; the user is varied by name (USER, LOGNAME) instead, below.
-# - num_cpus: reprotest pins the build to processors chosen by number from 0 to nproc - 1,
-#   outside the processors this test may have been given; the number of jobs is varied by
-#   hand instead, two a compile (CMAKE_BUILD_PARALLEL_LEVEL), where the first release runs
-#   one a processor.
+# - num_cpus: reprotest pins the build to processors chosen by number from 0 to nproc - 1
+#   (one of them where this is not varied), which may lie outside those this test was given;
+#   the build puts itself back on the test's own processors, and the number of jobs is varied
+#   by hand instead, two a compile (CMAKE_BUILD_PARALLEL_LEVEL), where the first release
+#   runs one a processor.
 # - kernel, aslr, domain_host, exec_path: not varied before; the release reads none of them.
 VARIATIONS = ["build_path", "environment", "home", "locales", "timezone", "umask"]
 # Environment variables the second release gets: another user's name, two jobs a compile.
@@ -221,7 +222,9 @@ def make_again(source, commit, work, options, first):
     environment.update(TMPDIR=str(scratch),
                        npm_config_cache=os.environ.get("npm_config_cache",
                                                        str(pathlib.Path.home() / ".npm")))
-    build = shlex.join(["scripts/release", *options, "--no-proof", "--out", "dist"])
+    processors = ",".join(str(number) for number in sorted(os.sched_getaffinity(0)))
+    build = shlex.join(["taskset", "-c", processors, "scripts/release", *options, "--no-proof",
+                        "--out", "dist"])
     command = ["reprotest", "--verbosity", "1", "--store-dir", str(store), "--control-build", str(first),
                "--variations=-all," + ",".join(variations), *vary, *diff,
                "-c", build, str(second), "dist"]
