@@ -37,8 +37,8 @@ def fail(message):
 def esbuild(command, source, *options):
     """What esbuild makes of SOURCE with OPTIONS, minified, as text; stops the build if it fails
     or warns."""
-    # Licence comments are dropped: the page carries the licences whole, in its notices.
-    run = subprocess.run([command, str(source), "--minify", "--legal-comments=none",
+    # Licence comments (/*! ... */, @license) stay where they are, beside the notices.
+    run = subprocess.run([command, str(source), "--minify", "--legal-comments=inline",
                           "--log-level=warning", *options],
                          capture_output=True, text=True, encoding="utf-8")
     if run.returncode != 0 or run.stderr:
