@@ -27,7 +27,11 @@ endif()
 # xterm.js comes from the npm registry, not from Debian: scripts/setup test installs it where
 # the registry can be reached. Without it the page is neither built nor tested, saying so.
 set(TORUS_WEB_PAGE ON)
-if(NOT EXISTS ${PROJECT_SOURCE_DIR}/web/node_modules/@xterm/xterm/lib/xterm.mjs)
+# esbuild bundles the page's script with xterm.js.
+torus_find_tool(TORUS_ESBUILD esbuild esbuild "the web page")
+if(NOT TORUS_ESBUILD)
+  set(TORUS_WEB_PAGE OFF)
+elseif(NOT EXISTS ${PROJECT_SOURCE_DIR}/web/node_modules/@xterm/xterm/lib/xterm.mjs)
   set(TORUS_WEB_PAGE OFF)
   set(text "xterm.js not found: the web page not tested; npm ci in web/ installs it from the npm registry, as scripts/setup test does where the registry can be reached")
   message(STATUS "torus: ${text}")

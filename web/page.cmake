@@ -1,7 +1,8 @@
-# The web page: one file, torus.html, that holds the page, its scripts, xterm.js (the version
-# that web/package-lock.json pins; npm ci in web/ installs it, as scripts/setup test does, and
-# the release runs it into a folder of its own), its style, the module and the notices they
-# carry, so that it runs opened from a disk as well as from any static file server.
+# The web page: one file, torus.html, that holds the page, its script bundled with xterm.js
+# (the version that web/package-lock.json pins; npm ci in web/ installs it, as scripts/setup
+# test does, and the release runs it into a folder of its own) by esbuild into one minified
+# module, xterm.js's style, the module and the notices they carry, so that it runs opened
+# from a disk as well as from any static file server. web/bundle_page.py writes it.
 set(TORUS_WEB_MODULES ${CMAKE_CURRENT_LIST_DIR}/node_modules CACHE PATH
   "The node_modules folder that npm ci made from web/package-lock.json")
 set(xterm ${TORUS_WEB_MODULES}/@xterm/xterm)
@@ -12,15 +13,27 @@ if(NOT EXISTS ${xterm}/lib/xterm.mjs)
                  "as scripts/setup test does)")
   return()
 endif()
+find_program(TORUS_ESBUILD esbuild)
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT TORUS_ESBUILD OR NOT Python3_Interpreter_FOUND)
+  message(STATUS "torus: the web page left out: esbuild or python3 not found (packages esbuild "
+                 "and python3, which scripts/setup test installs)")
+  return()
+endif()
 
 set(page ${PROJECT_BINARY_DIR}/web)
 set(sources ${CMAKE_CURRENT_LIST_DIR}/torus.html ${CMAKE_CURRENT_LIST_DIR}/wasi.js
-            ${CMAKE_CURRENT_LIST_DIR}/page.js ${xterm}/lib/xterm.mjs ${xterm}/css/xterm.css
-            ${xterm}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE ${TORUS_WEB_NOTICE})
+            ${CMAKE_CURRENT_LIST_DIR}/page.js ${xterm}/package.json ${xterm}/lib/xterm.mjs
+            ${xterm}/css/xterm.css ${xterm}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE ${TORUS_WEB_NOTICE})
+set(notice "")
+if(TORUS_WEB_NOTICE)
+  set(notice --notice ${TORUS_WEB_NOTICE})
+endif()
 add_custom_command(OUTPUT ${page}/torus.html
-  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_LIST_DIR} -DXTERM=${xterm}
-          -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DNOTICE=${TORUS_WEB_NOTICE}
-          -DMODULE=$<TARGET_FILE:torus>
-          -DOUTPUT=${page}/torus.html -P ${CMAKE_CURRENT_LIST_DIR}/one_file.cmake
-  DEPENDS torus ${sources} ${CMAKE_CURRENT_LIST_DIR}/one_file.cmake VERBATIM)
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/bundle_page.py
+          --esbuild ${TORUS_ESBUILD} --template ${CMAKE_CURRENT_LIST_DIR}/torus.html
+          --script ${CMAKE_CURRENT_LIST_DIR}/page.js --xterm ${xterm}
+          --license ${PROJECT_SOURCE_DIR}/LICENSE ${notice} --module $<TARGET_FILE:torus>
+          --output ${page}/torus.html
+  DEPENDS torus ${sources} ${CMAKE_CURRENT_LIST_DIR}/bundle_page.py VERBATIM)
 add_custom_target(torus_web ALL DEPENDS ${page}/torus.html)

@@ -3,6 +3,9 @@
 // terminal's characters are as large as its box, which the window sizes; a button and the
 // space bar pause the program and let it go on.
 
+import { Terminal } from '@xterm/xterm';
+import { holdProgram, runProgram } from './wasi.js';
+
 const LIGHT_GREEN = '#55ff55';
 const BLACK = '#000000';
 const LARGEST_FONT_PX = 32;

@@ -2,8 +2,7 @@
 // hands what it writes to the page. Its pause is a real wait that leaves the page free: the
 // module is built with Binaryen's asyncify, so that at poll_oneoff it unwinds to here, a timer
 // runs out, and it rewinds to where it stopped. Held, it stays in its pause until let go.
-// torus.html carries it in its script, after xterm.js and before page.js, which calls
-// runProgram and holdProgram.
+// page.js imports runProgram and holdProgram.
 
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
@@ -202,7 +201,7 @@ function wakeWhenDue() {
 
 // Holds the program in its pause (it is always there when the page can act), or lets it go
 // on: a pause already longer than the program asked for then ends at once.
-function holdProgram(hold) {
+export function holdProgram(hold) {
   held = hold;
   if (held && wakeTimer !== null) {
     clearTimeout(wakeTimer);
@@ -222,7 +221,7 @@ function importsFor(module) {
 
 // Starts the module's bytes as a program, held from the start if asked; the host's output
 // takes what it writes, its exit the status it ends with, its failure what stopped it.
-async function runProgram(bytes, programHost, startHeld) {
+export async function runProgram(bytes, programHost, startHeld) {
   host = programHost;
   held = startHeld;
   const module = await WebAssembly.compile(bytes);
