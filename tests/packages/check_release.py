@@ -47,12 +47,12 @@ SIGNATURE_CASES = [
 # - num_cpus: reprotest pins the build to processors chosen by number from 0 to nproc - 1
 #   (one of them where this is not varied), which may lie outside those this test was given;
 #   the build puts itself back on the test's own processors, and the number of jobs is varied
-#   by hand instead, two a compile (CMAKE_BUILD_PARALLEL_LEVEL), where the first release
-#   runs one a processor.
+#   by hand instead: one job in all (CMAKE_BUILD_PARALLEL_LEVEL, which caps the release's
+#   jobserver), where the first release runs one a processor.
 # - kernel, aslr, domain_host, exec_path: not varied before; the release reads none of them.
 VARIATIONS = ["build_path", "environment", "home", "locales", "timezone", "umask"]
-# Environment variables the second release gets: another user's name, two jobs a compile.
-VARIED_ENVIRONMENT = "USER=someone-else;LOGNAME=someone-else;CMAKE_BUILD_PARALLEL_LEVEL=2"
+# Environment variables the second release gets: another user's name, one job in all.
+VARIED_ENVIRONMENT = "USER=someone-else;LOGNAME=someone-else;CMAKE_BUILD_PARALLEL_LEVEL=1"
 # A year and a month on.
 LATER = "+398days"
 # Locales that sort and format otherwise than the C locale, the first installed one used.
