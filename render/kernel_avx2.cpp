@@ -12,6 +12,7 @@
 
 #include <immintrin.h>
 #include <cstdint>
+#include <iterator>
 
 namespace torus {
 namespace {
@@ -79,7 +80,7 @@ int Avx2::list_kept(const RingWords& kept, KeptList& list) {
             const __m256i order = _mm256_srlv_epi32(
                 _mm256_set1_epi32(static_cast<int>(kPackingOrders.lanes[flags])), nibbles);
             // A whole vector is written from the next slot: the list has room for it.
-            TORUS_ASSERT(count + kLanes <= kSegmentSlots + kMargin);
+            TORUS_ASSERT(count + kLanes <= static_cast<int>(std::size(list.slot)));
             _mm256_storeu_si256(
                 reinterpret_cast<__m256i*>(&list.slot[count]),
                 _mm256_permutevar8x32_epi32(__builtin_bit_cast(__m256i, slots), order));

@@ -11,6 +11,7 @@
 #include "sweep.hpp"
 
 #include <immintrin.h>
+#include <iterator>
 
 namespace torus {
 namespace {
@@ -56,7 +57,7 @@ int Avx512::list_kept(const RingWords& kept, KeptList& list) {
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
             const auto flags = static_cast<__mmask16>(bits >> lane);
             // A whole vector is written from the next slot: the list has room for it.
-            TORUS_ASSERT(count + kLanes <= kSegmentSlots + kMargin);
+            TORUS_ASSERT(count + kLanes <= static_cast<int>(std::size(list.slot)));
             _mm512_storeu_si512(&list.slot[count], _mm512_maskz_compress_epi32(
                                                        flags, __builtin_bit_cast(__m512i, slots)));
             count += __builtin_popcount(flags);

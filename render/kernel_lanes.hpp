@@ -12,7 +12,8 @@
 #include <type_traits>
 
 namespace torus {
-namespace {
+// Internal linkage: each kernel_*.cpp compiles its own copy, for its own instruction set.
+namespace {  // NOLINT(cert-dcl59-cpp)
 
 // A segment's place in a ring's arrays: a margin before the first segment, so that every
 // segment has a neighbour on both sides, as wide as the widest vector, so that the

@@ -11,7 +11,8 @@
 #include <cstdint>
 
 namespace torus {
-namespace {
+// Internal linkage: each kernel_*.cpp compiles its own copy, for its own instruction set.
+namespace {  // NOLINT(cert-dcl59-cpp)
 
 // The slots of a ring's kept samples in sweep order, with room past the last for a whole
 // vector written at the end.

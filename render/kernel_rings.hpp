@@ -25,7 +25,8 @@
 #include <cstdint>
 
 namespace torus {
-namespace {
+// Internal linkage: each kernel_*.cpp compiles its own copy, for its own instruction set.
+namespace {  // NOLINT(cert-dcl59-cpp)
 
 // The cell number of slots that hold no sample: past the last segment, in the margin, or
 // in the empty ring after the last. It fails the window test below.
