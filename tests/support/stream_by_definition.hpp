@@ -7,6 +7,7 @@
 
 #include "animation.hpp"
 #include "frame.hpp"
+#include "output.hpp"
 #include "reference.hpp"
 #include "rotation.hpp"
 
