@@ -21,6 +21,7 @@ namespace {
 struct Avx2 : Lanes<32, 32> {
     static Word word_bits(const WordFlags& flags);
     static int list_kept(const RingWords& kept, KeptList& list);
+    // The kept slots offered in order, from the list that list_kept makes.
     template <class Offer>
     static void for_each_kept(const RingWords& kept, Offer offer) {
         for_each_listed<Avx2>(kept, offer);

@@ -20,6 +20,7 @@ namespace {
 struct Avx512 : Lanes<64, 64> {
     static Word word_bits(const WordFlags& flags);
     static int list_kept(const RingWords& kept, KeptList& list);
+    // The kept slots offered in order, from the list that list_kept makes.
     template <class Offer>
     static void for_each_kept(const RingWords& kept, Offer offer) {
         for_each_listed<Avx512>(kept, offer);
