@@ -1,6 +1,9 @@
 // The frame grid: one frame of shading characters and the depths behind them.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 namespace torus {
 
 inline constexpr int kColumns = 80;
@@ -19,14 +22,15 @@ struct Frame {
 // Makes every cell a blank with inverse depth 0.
 void clear(Frame& frame);
 
-// True when every cell is a blank with inverse depth 0, as clear() leaves it.
+// True when every cell is a blank with inverse depth 0, all bits zero, as clear() leaves it.
+// Every cell is read, with no early exit, so that the compilers read a vector at a time.
 inline bool is_clear(const Frame& frame) {
+    unsigned differences = 0;
     for (int cell = 0; cell < kCells; ++cell) {
-        if (frame.character[cell] != kBlank || frame.inverse_depth[cell] != 0.0F) {
-            return false;
-        }
+        differences |= static_cast<unsigned char>(frame.character[cell] ^ kBlank);
+        differences |= std::bit_cast<std::uint32_t>(frame.inverse_depth[cell]);
     }
-    return true;
+    return differences == 0;
 }
 
 // Writes the frame text, all 1761 bytes, at `out` and returns the end: position k (0 to
