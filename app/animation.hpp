@@ -3,8 +3,10 @@
 // so the shipped program and its tests run this same code.
 #pragma once
 
+#include "assertion.hpp"
 #include "dispatch.hpp"
 #include "frame.hpp"
+#include "output.hpp"
 #include "rotation.hpp"
 
 #include <concepts>
@@ -22,15 +24,7 @@ concept Console = requires(C console, const char* bytes, std::size_t count, int 
     console.pause(milliseconds);  // waits
 };
 
-inline constexpr char kEraseDisplay[] = "\x1b[2J";  // erase in display: the whole screen
-inline constexpr char kCursorHome[] = "\x1b[H";     // cursor position: line 1, column 1
-inline constexpr char kBell = '\a';                 // BEL: rings the terminal's bell
 inline constexpr int kPauseMilliseconds = 1000;
-
-// The longest write: the bytes due before a frame (the erase at the start, the bell after
-// each pause), cursor home and the frame text.
-inline constexpr std::size_t kLongestLead = sizeof kEraseDisplay - 1;
-inline constexpr std::size_t kOutputSize = kLongestLead + sizeof kCursorHome - 1 + kTextLength;
 
 // Frames to run: a count for tests and measurements, or for ever.
 inline constexpr std::uint64_t kForever = UINT64_MAX;
@@ -57,6 +51,9 @@ inline void prepare(Animation& animation) {
 
 // Puts bytes after those already due; they go out with the next frame.
 inline void queue(Animation& animation, const char* bytes, std::size_t count) {
+    // What is due leaves room for the frame text behind it: no more than the longest lead
+    // and cursor home.
+    TORUS_ASSERT(count <= kOutputSize - kTextLength - animation.due);
     std::memcpy(&animation.output[animation.due], bytes, count);
     animation.due += count;
 }

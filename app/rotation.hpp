@@ -2,6 +2,7 @@
 // each added by the rounding rule.
 #pragma once
 
+#include "assertion.hpp"
 #include "rounding.hpp"
 
 #include <cmath>
@@ -52,6 +53,7 @@ inline float angle_after_increments(float angle, double step, int count) {
                 ? static_cast<int>(std::fmin(static_cast<double>(count), std::floor(room / delta)))
                 : 0;
         angle = rounded_sum(next, run * delta);  // exact: a whole number of units
+        TORUS_ASSERT(static_cast<double>(angle) == static_cast<double>(next) + run * delta);
         count -= run;
     }
     return angle;
@@ -61,6 +63,7 @@ inline float angle_after_increments(float angle, double step, int count) {
 inline void add_increments(float& A, float& B, int count) {
     A = angle_after_increments(A, kStepA, count);
     B = angle_after_increments(B, kStepB, count);
+    TORUS_ASSERT(B == A / 2.0F);
 }
 
 }  // namespace torus

@@ -2,7 +2,7 @@
 // line feed, each piece handed over until the output has taken all of it.
 #pragma once
 
-#include "animation.hpp"
+#include "output.hpp"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 """Reads torus_bench's JSON output and prints, per rasteriser, the minimum and median CPU
 time of each benchmark and the ratio of a whole loop turn to the literal rasteriser's.
 
-    build/default/bench/torus_bench --benchmark_repetitions=10 \
+    build/gcc/bench/torus_bench --benchmark_repetitions=10 \
         --benchmark_format=json --benchmark_out=bench.json
     python3 bench/ratio.py bench.json
 """

@@ -125,4 +125,17 @@ BENCHMARK(BM_LoopTurn)->DenseRange(-1, 2)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace torus
 
-BENCHMARK_MAIN();
+// Google Benchmark's own main, with a note in the report where the invariants' checks of the
+// test builds are compiled in: their timings are not the shipped program's.
+int main(int argc, char** argv) {
+#ifdef TORUS_ASSERTIONS
+    benchmark::AddCustomContext("torus_assertions", "on: the timings include the checks");
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

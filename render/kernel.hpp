@@ -8,10 +8,10 @@ namespace torus {
 
 // Sines and cosines of the two rotation angles: the same for every sample of a frame.
 struct Turn {
-    float e;  // sin A
-    float g;  // cos A
-    float m;  // cos B
-    float n;  // sin B
+    float sin_A;
+    float cos_A;
+    float cos_B;
+    float sin_B;
 };
 
 void rasterise_portable(const Turn& turn, const SweepTables& tables, Frame& frame);

@@ -2,31 +2,37 @@
 // gathering flags into bits and packing the lanes a mask selects. The intrinsics of
 // <immintrin.h> are always inlined and never emitted on their own (GCC declares them
 // extern gnu_inline, Clang static), so no copy of them compiled here can serve other files.
+#include "assertion.hpp"
 #include "frame.hpp"
 #include "kernel.hpp"
+#include "kernel_lanes.hpp"
+#include "kernel_listed.hpp"
+#include "kernel_rings.hpp"
 #include "sweep.hpp"
 
 #include <immintrin.h>
 #include <cstdint>
+#include <iterator>
 
 namespace torus {
 namespace {
-constexpr int kVectorBytes = 32;
-constexpr int kWordBits = 32;  // a byte mask of one register
-}  // namespace
-}  // namespace torus
 
-#include "kernel_lanes.inl"
-#include "kernel_listed.inl"
-
-namespace torus {
-namespace {
+// Vectors of 32 bytes, words of 32 flags: a byte mask of one register.
+struct Avx2 : Lanes<32, 32> {
+    static Word word_bits(const WordFlags& flags);
+    static int list_kept(const RingWords& kept, KeptList& list);
+    // The kept slots offered in order, from the list that list_kept makes.
+    template <class Offer>
+    static void for_each_kept(const RingWords& kept, Offer offer) {
+        for_each_listed<Avx2>(kept, offer);
+    }
+};
 
 // A word's 32 flags in one register: the four vectors' lanes narrowed to bytes by saturating
 // packs (all ones stays all ones), which interleave the vectors' halves; one permutation of
 // the four-byte groups puts them back in slot order for the byte mask. A word no wider keeps
 // the sweep's flags and the values they come from within the sixteen registers.
-Word word_bits(const WordFlags& flags) {
+Avx2::Word Avx2::word_bits(const WordFlags& flags) {
     static_assert(kWordVectors == 4);
     const auto v0 = __builtin_bit_cast(__m256i, flags.vector[0]);
     const auto v1 = __builtin_bit_cast(__m256i, flags.vector[1]);
@@ -62,7 +68,7 @@ constexpr PackingOrders kPackingOrders = packing_orders();
 // Lists the slots whose bits are set, eight at a time, packed by a permutation looked up
 // from their flags; returns how many. The permutation reads the low three bits of each
 // lane's index, so each lane takes its own four bits by a shift alone.
-int list_kept(const Word (&kept)[kWords], KeptList& list) {
+int Avx2::list_kept(const RingWords& kept, KeptList& list) {
     const __m256i nibbles = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     IntLanes slots;  // the slots of the lanes at hand
     for (int lane = 0; lane < kLanes; ++lane) {
@@ -74,6 +80,8 @@ int list_kept(const Word (&kept)[kWords], KeptList& list) {
             const auto flags = static_cast<std::uint8_t>(bits >> lane);
             const __m256i order = _mm256_srlv_epi32(
                 _mm256_set1_epi32(static_cast<int>(kPackingOrders.lanes[flags])), nibbles);
+            // A whole vector is written from the next slot: the list has room for it.
+            TORUS_ASSERT(count + kLanes <= static_cast<int>(std::size(list.slot)));
             _mm256_storeu_si256(
                 reinterpret_cast<__m256i*>(&list.slot[count]),
                 _mm256_permutevar8x32_epi32(__builtin_bit_cast(__m256i, slots), order));
@@ -85,14 +93,9 @@ int list_kept(const Word (&kept)[kWords], KeptList& list) {
 }
 
 }  // namespace
-}  // namespace torus
-
-#include "kernel.inl"
-
-namespace torus {
 
 void rasterise_avx2(const Turn& turn, const SweepTables& tables, Frame& frame) {
-    rasterise_rings(turn, tables, frame);
+    RingKernel<Avx2>::rasterise(turn, tables, frame);
 }
 
 }  // namespace torus

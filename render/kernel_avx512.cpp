@@ -2,29 +2,35 @@
 // whose compress packs the lanes a mask selects. The intrinsics of <immintrin.h> are always
 // inlined and never emitted on their own (GCC declares them extern gnu_inline, Clang
 // static), so no copy of them compiled here can serve other files.
+#include "assertion.hpp"
 #include "frame.hpp"
 #include "kernel.hpp"
+#include "kernel_lanes.hpp"
+#include "kernel_listed.hpp"
+#include "kernel_rings.hpp"
 #include "sweep.hpp"
 
 #include <immintrin.h>
+#include <iterator>
 
 namespace torus {
 namespace {
-constexpr int kVectorBytes = 64;
-constexpr int kWordBits = 64;  // a byte mask of one register
-}  // namespace
-}  // namespace torus
 
-#include "kernel_lanes.inl"
-#include "kernel_listed.inl"
-
-namespace torus {
-namespace {
+// Vectors of 64 bytes, words of 64 flags: a byte mask of one register.
+struct Avx512 : Lanes<64, 64> {
+    static Word word_bits(const WordFlags& flags);
+    static int list_kept(const RingWords& kept, KeptList& list);
+    // The kept slots offered in order, from the list that list_kept makes.
+    template <class Offer>
+    static void for_each_kept(const RingWords& kept, Offer offer) {
+        for_each_listed<Avx512>(kept, offer);
+    }
+};
 
 // A word's 64 flags in one register: the four vectors' lanes narrowed to bytes by saturating
 // packs (all ones stays all ones), which interleave the vectors' quarters; one permutation
 // of the four-byte groups puts them back in slot order for the byte mask.
-Word word_bits(const WordFlags& flags) {
+Avx512::Word Avx512::word_bits(const WordFlags& flags) {
     static_assert(kWordVectors == 4);
     const auto v0 = __builtin_bit_cast(__m512i, flags.vector[0]);
     const auto v1 = __builtin_bit_cast(__m512i, flags.vector[1]);
@@ -42,7 +48,7 @@ Word word_bits(const WordFlags& flags) {
 
 // Lists the slots whose bits are set, sixteen at a time, packed by the processor's compress
 // under a mask of their flags; returns how many.
-int list_kept(const Word (&kept)[kWords], KeptList& list) {
+int Avx512::list_kept(const RingWords& kept, KeptList& list) {
     IntLanes slots;  // the slots of the lanes at hand
     for (int lane = 0; lane < kLanes; ++lane) {
         slots[lane] = kMargin + lane;
@@ -51,6 +57,8 @@ int list_kept(const Word (&kept)[kWords], KeptList& list) {
     for (const Word bits : kept) {
         for (int lane = 0; lane < kWordBits; lane += kLanes) {
             const auto flags = static_cast<__mmask16>(bits >> lane);
+            // A whole vector is written from the next slot: the list has room for it.
+            TORUS_ASSERT(count + kLanes <= static_cast<int>(std::size(list.slot)));
             _mm512_storeu_si512(&list.slot[count], _mm512_maskz_compress_epi32(
                                                        flags, __builtin_bit_cast(__m512i, slots)));
             count += __builtin_popcount(flags);
@@ -61,14 +69,9 @@ int list_kept(const Word (&kept)[kWords], KeptList& list) {
 }
 
 }  // namespace
-}  // namespace torus
-
-#include "kernel.inl"
-
-namespace torus {
 
 void rasterise_avx512(const Turn& turn, const SweepTables& tables, Frame& frame) {
-    rasterise_rings(turn, tables, frame);
+    RingKernel<Avx512>::rasterise(turn, tables, frame);
 }
 
 }  // namespace torus

@@ -2,18 +2,11 @@
 // x86-64 and the vector unit of every other processor the program is built for.
 #include "frame.hpp"
 #include "kernel.hpp"
+#include "kernel_lanes.hpp"
+#include "kernel_rings.hpp"
 #include "sweep.hpp"
 
 #include <cstdint>
-
-namespace torus {
-namespace {
-constexpr int kVectorBytes = 16;
-constexpr int kWordBits = 64;
-}  // namespace
-}  // namespace torus
-
-#include "kernel_lanes.inl"
 
 namespace torus {
 namespace {
@@ -32,9 +25,16 @@ constexpr HalfWordBits make_half_word_bits() {
 }
 constexpr HalfWordBits kHalfWordBitsOf = make_half_word_bits();
 
+// Vectors of 16 bytes, words of 64 flags.
+struct Portable : Lanes<16, 64> {
+    static Word word_bits(const WordFlags& flags);
+    template <class Offer>
+    static void for_each_kept(const RingWords& kept, Offer offer);
+};
+
 // Each half word gathered in the lanes of one vector, every flag ANDed with its own bit
 // and ORed in, then its four lanes ORed together: operations every processor has.
-Word word_bits(const WordFlags& flags) {
+Portable::Word Portable::word_bits(const WordFlags& flags) {
     static_assert(kLanes == 4 && kWordBits == 2 * kHalfWordBits);
     constexpr int kHalfVectors = kHalfWordBits / kLanes;
     Word bits = 0;
@@ -56,7 +56,7 @@ Word word_bits(const WordFlags& flags) {
 
 // The set bits of each word, lowest first.
 template <class Offer>
-void for_each_kept(const Word (&kept)[kWords], Offer offer) {
+void Portable::for_each_kept(const RingWords& kept, Offer offer) {
     for (int word = 0; word < kWords; ++word) {
         Word bits = kept[word];
         const int first = kMargin + word * kWordBits;
@@ -68,14 +68,9 @@ void for_each_kept(const Word (&kept)[kWords], Offer offer) {
 }
 
 }  // namespace
-}  // namespace torus
-
-#include "kernel.inl"
-
-namespace torus {
 
 void rasterise_portable(const Turn& turn, const SweepTables& tables, Frame& frame) {
-    rasterise_rings(turn, tables, frame);
+    RingKernel<Portable>::rasterise(turn, tables, frame);
 }
 
 }  // namespace torus

@@ -1,5 +1,6 @@
 #include "reference.hpp"
 
+#include "assertion.hpp"
 #include "frame.hpp"
 #include "rounding.hpp"
 #include "shading.hpp"
@@ -9,22 +10,23 @@
 
 namespace torus {
 
-void plot(Frame& frame, std::int32_t x, std::int32_t y, float D, char character) {
+void plot(Frame& frame, std::int32_t x, std::int32_t y, float inverse_depth, char character) {
     // Row and column first, so an index that happens to land inside the grid
     // (x = 0, y = 5, or x = 85, y = 3) is never read.
     if (!(y <= kRows - 1) || !(y > 0) || !(x > 0) || !(x <= kColumns - 1)) {
         return;
     }
-    const std::int32_t o = x + kColumns * y;
-    if (!(D > frame.z[o])) {  // strict: an equal depth keeps the earlier sample
+    const std::int32_t cell = x + kColumns * y;
+    if (!(inverse_depth > frame.inverse_depth[cell])) {  // strict: an equal one keeps the earlier
         return;
     }
-    frame.z[o] = D;
-    frame.b[o] = character;
+    frame.inverse_depth[cell] = inverse_depth;
+    frame.character[cell] = character;
 }
 
-char shade(std::int32_t N) {
-    return kRamp[N >= 0 ? N : 0];
+char shade(std::int32_t luminance) {
+    TORUS_ASSERT(luminance < kRampSize);
+    return kRamp[luminance >= 0 ? luminance : 0];
 }
 
 // The torus and how it is seen, in the letters the sweep computes with.
@@ -96,7 +98,7 @@ void rasterise_reference(float A, float B, Frame& frame) {
     sweep_reference(
         A, B,
         [](void* target, const Sample& s) {
-            plot(*static_cast<Frame*>(target), s.x, s.y, s.D, shade(s.N));
+            plot(*static_cast<Frame*>(target), s.x, s.y, s.inverse_depth, shade(s.luminance));
         },
         &frame);
 }

@@ -13,17 +13,18 @@ namespace torus {
 
 // Keeps the sample in cell (x, y) if it lies in the plot window and is strictly nearer
 // than what the cell holds; the first of equally near samples stays.
-void plot(Frame& frame, std::int32_t x, std::int32_t y, float D, char character);
+void plot(Frame& frame, std::int32_t x, std::int32_t y, float inverse_depth, char character);
 
-// The shading character for luminance index N (at most 11): the ramp, from "." at 0 and below.
-char shade(std::int32_t N);
+// The shading character for the luminance index (at most 11): the ramp, from "." at 0 and
+// below.
+char shade(std::int32_t luminance);
 
 // One sample as it is offered to the plot rule.
 struct Sample {
-    std::int32_t x;
-    std::int32_t y;
-    float D;
-    std::int32_t N;  // luminance index before clamping
+    std::int32_t x;          // column
+    std::int32_t y;          // row, downwards
+    float inverse_depth;     // D: one over the depth, greater for nearer
+    std::int32_t luminance;  // N: the luminance index before clamping
 };
 
 // Receives every sample of a frame in sweep order.

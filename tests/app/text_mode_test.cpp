@@ -1,8 +1,8 @@
 // The Windows console layer's text-mode write, against an output that takes a write whole,
 // in pieces, or fails part way: built and run on every platform.
 #include "text_mode.hpp"
-#include "animation.hpp"
 #include "frame.hpp"
+#include "output.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The program on a real terminal screen: tmux runs it in an 80 x 24 window, and what tmux
 // shows must be one of the first frames, in light green on black, with the bell rung.
-#include "animation.hpp"
 #include "child_process.hpp"
 #include "frame.hpp"
+#include "output.hpp"
 #include "recording_console.hpp"
 
 #include <gtest/gtest.h>

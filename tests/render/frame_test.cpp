@@ -36,9 +36,9 @@ TEST(FrameText, EmptyFrameIsALineFeedThen22BlankLines) {
 
 TEST(FrameText, ColumnZeroIsNeverShownAndTheLastCellIs) {
     Frame frame = cleared_frame();
-    frame.b[80] = 'X';    // column 0 of row 1: its position carries the line feed instead
-    frame.b[1759] = '@';  // column 79 of row 21: the last byte before the final line feed
-    frame.b[1] = '#';     // column 1 of row 0
+    frame.character[80] = 'X';    // column 0 of row 1: its position carries the line feed instead
+    frame.character[1759] = '@';  // column 79 of row 21: the last byte before the final line feed
+    frame.character[1] = '#';     // column 1 of row 0
     const std::string text = frame_text(frame);
     ASSERT_EQ(text.size(), 1761U);
     EXPECT_EQ(text.find('X'), std::string::npos);
@@ -52,8 +52,8 @@ TEST(Clear, ForgetsWhateverThePreviousFrameHeld) {
     std::memset(&frame, 0xA5, sizeof frame);
     clear(frame);
     for (int o = 0; o < kCells; ++o) {
-        ASSERT_EQ(frame.b[o], ' ') << o;
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(frame.z[o]), 0U) << o;
+        ASSERT_EQ(frame.character[o], ' ') << o;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(frame.inverse_depth[o]), 0U) << o;
     }
 }
 
@@ -77,10 +77,10 @@ TEST(Plot, KeepsExactlyTheSamplesInsideTheWindow) {
         plot(frame, c.x, c.y, 0.25F, '@');
         if (c.kept) {
             const int o = c.x + 80 * c.y;
-            EXPECT_EQ(frame.b[o], '@') << c.x << "," << c.y;
-            EXPECT_EQ(frame.z[o], 0.25F) << c.x << "," << c.y;
-            frame.b[o] = before.b[o];
-            frame.z[o] = before.z[o];
+            EXPECT_EQ(frame.character[o], '@') << c.x << "," << c.y;
+            EXPECT_EQ(frame.inverse_depth[o], 0.25F) << c.x << "," << c.y;
+            frame.character[o] = before.character[o];
+            frame.inverse_depth[o] = before.inverse_depth[o];
         }
         // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
         // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
@@ -105,8 +105,8 @@ TEST(Plot, EqualDepthKeepsTheFirstAndOnlyANearerSampleReplacesIt) {
     Frame frame = cleared_frame();
     for (const Step& s : steps) {
         plot(frame, 7, 9, s.D, s.character);
-        EXPECT_EQ(frame.b[7 + 80 * 9], s.shown) << s.character;
-        EXPECT_EQ(frame.z[7 + 80 * 9], s.held) << s.character;
+        EXPECT_EQ(frame.character[7 + 80 * 9], s.shown) << s.character;
+        EXPECT_EQ(frame.inverse_depth[7 + 80 * 9], s.held) << s.character;
     }
 }
 

@@ -25,7 +25,7 @@ using test::kFirstFrameRows;
 
 // Columns 1 to 79 of one grid row, as the frame text shows it.
 std::string_view shown_row(const Frame& frame, int y) {
-    return {&frame.b[y * kColumns + 1], static_cast<std::size_t>(kColumns - 1)};
+    return {&frame.character[y * kColumns + 1], static_cast<std::size_t>(kColumns - 1)};
 }
 
 void expect_first_frame(const Frame& frame, const std::string& rasteriser) {
@@ -111,13 +111,13 @@ Tally tally_frame(float A, float B) {
             if (!inside) {
                 return;
             }
-            const float held = t.frame.z[s.x + 80 * s.y];
-            t.equal_depth += s.D == held ? 1 : 0;
-            plot(t.frame, s.x, s.y, s.D, shade(s.N));
-            if (t.frame.z[s.x + 80 * s.y] != held) {
+            const float held = t.frame.inverse_depth[s.x + 80 * s.y];
+            t.equal_depth += s.inverse_depth == held ? 1 : 0;
+            plot(t.frame, s.x, s.y, s.inverse_depth, shade(s.luminance));
+            if (t.frame.inverse_depth[s.x + 80 * s.y] != held) {
                 ++t.accepted;
-                t.min_D = std::min(t.min_D, s.D);
-                t.max_D = std::max(t.max_D, s.D);
+                t.min_D = std::min(t.min_D, s.inverse_depth);
+                t.max_D = std::max(t.max_D, s.inverse_depth);
             }
         },
         &tally);
@@ -130,7 +130,7 @@ TEST(FirstFrame, SampleFigures) {
     EXPECT_EQ(t.accepted, 2832);
     EXPECT_EQ(t.equal_depth, 12940);
     int filled = 0;
-    for (const float depth : t.frame.z) {
+    for (const float depth : t.frame.inverse_depth) {
         filled += depth > 0.0F ? 1 : 0;
     }
     EXPECT_EQ(filled, 596);

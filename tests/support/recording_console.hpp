@@ -2,6 +2,7 @@
 #pragma once
 
 #include "animation.hpp"
+#include "output.hpp"
 
 #include <cstddef>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include "animation.hpp"
 #include "frame.hpp"
+#include "output.hpp"
 #include "reference.hpp"
 #include "rotation.hpp"
 
@@ -26,9 +27,9 @@ void play_by_definition(C& console, std::uint64_t frames) {
         clear(frame);
         rasterise_reference(A, B, frame);
         console.write(kCursorHome, sizeof kCursorHome - 1);
-        // Position k of the frame text: a line feed where k is a multiple of 80, else b[k].
+        // Position k of the frame text: a line feed where k is a multiple of 80, else character[k].
         for (int k = 0; k < kTextLength; ++k) {
-            console.add(k % kColumns == 0 ? kLineFeed : frame.b[k]);
+            console.add(k % kColumns == 0 ? kLineFeed : frame.character[k]);
             add_one_increment(A, B);
         }
         console.pause(kPauseMilliseconds);
