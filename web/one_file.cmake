@@ -1,10 +1,11 @@
 # Writes torus.html: the page's template with xterm.js's style and script, the page's own
-# scripts, the module in hexadecimal and the notices put in their places.
+# scripts, the module in hexadecimal, the notices and the version put in their places.
 # Usage: cmake -DSOURCE=web -DXTERM=xterm.js -DLICENSE=file [-DNOTICE=file] -DMODULE=torus.wasm
-#              -DOUTPUT=torus.html -P one_file.cmake
+#              -DVERSION=version -DOUTPUT=torus.html -P one_file.cmake
 # NOTICE, where given, names the libraries linked into the module and carries their notices.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${SOURCE}/torus.html page)
+string(REPLACE "@TORUS_VERSION@" "${VERSION}" page "${page}")
 
 # The page's scripts and xterm.js are one module: xterm.js's class is named there, not exported.
 file(READ ${XTERM}/lib/xterm.mjs xterm)

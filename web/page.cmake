@@ -13,6 +13,8 @@ if(NOT EXISTS ${xterm}/lib/xterm.mjs)
   return()
 endif()
 
+set(TORUS_WEB_VERSION ${PROJECT_VERSION} CACHE STRING
+  "The version the page shows (the release gives a snapshot's)")
 set(page ${PROJECT_BINARY_DIR}/web)
 set(sources ${CMAKE_CURRENT_LIST_DIR}/torus.html ${CMAKE_CURRENT_LIST_DIR}/wasi.js
             ${CMAKE_CURRENT_LIST_DIR}/page.js ${xterm}/lib/xterm.mjs ${xterm}/css/xterm.css
@@ -20,7 +22,7 @@ set(sources ${CMAKE_CURRENT_LIST_DIR}/torus.html ${CMAKE_CURRENT_LIST_DIR}/wasi.
 add_custom_command(OUTPUT ${page}/torus.html
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_LIST_DIR} -DXTERM=${xterm}
           -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DNOTICE=${TORUS_WEB_NOTICE}
-          -DMODULE=$<TARGET_FILE:torus>
+          -DMODULE=$<TARGET_FILE:torus> -DVERSION=${TORUS_WEB_VERSION}
           -DOUTPUT=${page}/torus.html -P ${CMAKE_CURRENT_LIST_DIR}/one_file.cmake
   DEPENDS torus ${sources} ${CMAKE_CURRENT_LIST_DIR}/one_file.cmake VERBATIM)
 add_custom_target(torus_web ALL DEPENDS ${page}/torus.html)
