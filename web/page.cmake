@@ -21,6 +21,8 @@ if(NOT TORUS_ESBUILD OR NOT Python3_Interpreter_FOUND)
   return()
 endif()
 
+set(TORUS_WEB_VERSION ${PROJECT_VERSION} CACHE STRING
+  "The version the page shows (the release gives a snapshot's)")
 set(page ${PROJECT_BINARY_DIR}/web)
 set(sources ${CMAKE_CURRENT_LIST_DIR}/torus.html ${CMAKE_CURRENT_LIST_DIR}/wasi.js
             ${CMAKE_CURRENT_LIST_DIR}/page.js ${xterm}/package.json ${xterm}/lib/xterm.mjs
@@ -34,6 +36,7 @@ add_custom_command(OUTPUT ${page}/torus.html
           --esbuild ${TORUS_ESBUILD} --template ${CMAKE_CURRENT_LIST_DIR}/torus.html
           --script ${CMAKE_CURRENT_LIST_DIR}/page.js --xterm ${xterm}
           --license ${PROJECT_SOURCE_DIR}/LICENSE ${notice} --module $<TARGET_FILE:torus>
+          --set TORUS_VERSION=${TORUS_WEB_VERSION}
           --output ${page}/torus.html
   DEPENDS torus ${sources} ${CMAKE_CURRENT_LIST_DIR}/bundle_page.py VERBATIM)
 add_custom_target(torus_web ALL DEPENDS ${page}/torus.html)

@@ -1,7 +1,8 @@
 // The page: a terminal of 80 columns by 24 rows, light-green text on black like the console
 // the program asks for, showing what the program writes as it runs (wasi.js runs it). The
 // terminal's characters are as large as its box, which the window sizes; a button and the
-// space bar pause the program and let it go on.
+// space bar pause the program and let it go on. A second button shows the licences of what
+// the page is made of, within the page.
 
 import { Terminal } from '@xterm/xterm';
 import { holdProgram, runProgram } from './wasi.js';
@@ -13,20 +14,22 @@ const LARGEST_FONT_PX = 32;
 const box = document.getElementById('screen');
 const status = document.getElementById('status');
 const pauseButton = document.getElementById('pause');
+const licences = document.getElementById('licences');
 
 // Plain words for what stops the program from starting or running here.
 function explain(error) {
   if (typeof WebAssembly !== 'object') {
-    return 'torus cannot run in this browser: it needs WebAssembly, which is turned off here ' +
-           '(some security settings do that) or missing from a browser this old. Chrome, Edge, ' +
-           'Firefox and Safari of 2023 or later run it.';
+    return 'torus cannot run in this browser: it needs WebAssembly, a part of the browser that ' +
+           'is turned off here (some security settings do that) or missing from a browser this ' +
+           'old. Chrome, Edge, Firefox and Safari of 2023 or later run it.';
   }
   const text = String(error && error.message || error);
   if (/Content.Security.Policy|unsafe-eval|wasm-eval/i.test(text)) {
-    return 'torus cannot run from this server: the page is sent with a security policy that ' +
-           'forbids WebAssembly. Download the file and open it from your disk instead.';
+    return 'torus cannot run from this website: it sends the page with a rule that forbids ' +
+           'WebAssembly, which torus needs. Save the page to your disk and open it from there ' +
+           'instead.';
   }
-  return `torus stopped: the browser reported "${text}". Reloading the page may help; ` +
+  return `torus stopped, and the browser says why: "${text}". Reloading the page may help; ` +
          'if not, another browser may run it.';
 }
 
@@ -44,8 +47,10 @@ function moduleBytes() {
 }
 
 // The largest font whose 80 by 24 cells fit in the box: measured, scaled, then stepped down
-// until it fits, since cells round to whole pixels.
+// until it fits, since cells round to whole pixels. Renders are then watched until one has
+// text that fits: a fit made before the first text is drawn saw rows with nothing to measure.
 function fitTerminal(terminal) {
+  watchRenders(terminal);
   const grid = terminal.element.querySelector('.xterm-screen');
   const width = box.clientWidth;
   const height = box.clientHeight;
@@ -69,17 +74,38 @@ function fitTerminal(terminal) {
 // (its characters, at some sizes, take a fraction of a pixel more than their cells).
 function overflows(grid, width, height) {
   const shown = grid.getBoundingClientRect();
-  if (shown.width > width || shown.height > height) return true;
+  return shown.width > width || shown.height > height || rowWidth(grid) > shown.width;
+}
+
+// The width of the text of the terminal's first row: all 80 columns once the program has
+// cleared the screen (it erases before its first frame), only the cursor before that.
+function rowWidth(grid) {
   const text = document.createRange();
   text.selectNodeContents(grid.querySelector('.xterm-rows > div'));
-  return text.getBoundingClientRect().width > shown.width;
+  return text.getBoundingClientRect().width;
+}
+
+// Fits the terminal again after each render that leaves its text wider than it, until a
+// render shows a whole row of text that fits; then renders cost no more layout reads.
+let renderWatch = null;
+function watchRenders(terminal) {
+  if (renderWatch) return;
+  renderWatch = terminal.onRender(() => {
+    const grid = terminal.element.querySelector('.xterm-screen');
+    if (!grid) return;
+    if (overflows(grid, box.clientWidth, box.clientHeight)) {
+      fitTerminal(terminal);
+    } else if (rowWidth(grid) >= 0.9 * grid.getBoundingClientRect().width) {
+      renderWatch.dispose();
+      renderWatch = null;
+    }
+  });
 }
 
 // Shows whether the program runs or is held, on the button and to assistive technology.
 function showHeld(held) {
   pauseButton.textContent = held ? 'Play' : 'Pause';
   pauseButton.setAttribute('aria-pressed', String(held));
-  box.classList.toggle('held', held);
 }
 
 function start() {
@@ -105,18 +131,8 @@ function start() {
   fitTerminal(terminal);
   new ResizeObserver(() => fitTerminal(terminal)).observe(box);
   document.fonts.ready.then(() => fitTerminal(terminal));
-  // Fitted again after any render that leaves the text wider than the terminal: the fits
-  // above see rows with no text yet, and a render can come before the first text is drawn.
-  terminal.onRender(() => {
-    const grid = terminal.element.querySelector('.xterm-screen');
-    if (grid && overflows(grid, box.clientWidth, box.clientHeight)) fitTerminal(terminal);
-  });
-
-  // The bell, seen: the frame around the screen lights up for a moment.
-  terminal.onBell(() => {
-    box.classList.add('bell');
-    setTimeout(() => box.classList.remove('bell'), 120);
-  });
+  // The bell the program rings after each pause is not shown: a flash of the box would
+  // paint the page twice more every second, for nothing the picture needs.
 
   // Where the system asks for less motion, the first frame stays until the user lets it go on.
   let held = matchMedia('(prefers-reduced-motion: reduce)').matches;
@@ -127,7 +143,8 @@ function start() {
   };
   pauseButton.addEventListener('click', toggle);
   document.addEventListener('keydown', (event) => {
-    if (event.key !== ' ' || event.target instanceof HTMLButtonElement || event.repeat) return;
+    if (event.key !== ' ' || event.target instanceof HTMLButtonElement || event.repeat ||
+        licences.open) return;
     event.preventDefault();
     toggle();
   });
@@ -137,10 +154,11 @@ function start() {
   runProgram(moduleBytes(), {
     output(bytes) {
       terminal.write(bytes);
-      status.hidden = true;
+      if (!status.hidden) status.hidden = true;
     },
     exit(code) {
-      showStatus(`torus has ended (exit status ${code}). Reload the page to start it again.`);
+      showStatus(`torus has stopped, which it never does by itself (it ended with code ${code}). ` +
+                 'Reload the page to start it again.');
       pauseButton.disabled = true;
     },
     failure(error) {
@@ -153,6 +171,19 @@ function start() {
   });
 }
 
+// The licences, copied from where the page carries them into a dialog that the button opens;
+// the dialog closes with its button or the Escape key.
+function offerLicences() {
+  const opener = document.getElementById('licences-open');
+  opener.addEventListener('click', () => {
+    const text = document.getElementById('licences-text');
+    if (!text.textContent) text.textContent = document.getElementById('notices').textContent.trim();
+    licences.showModal();
+  });
+  opener.disabled = false;
+}
+
+offerLicences();
 try {
   start();
 } catch (error) {

@@ -65,16 +65,18 @@ def frames_of(stream):
     return [piece.rstrip(b"\x07").decode()[1:].split("\n")[:22] for piece in stream.split(b"\x1b[H")[1:]]
 
 
-def check_page(page, module, drawn, stream):
-    """The web page (bytes) holds the release's MODULE and the notices it owes, and what the
-    browser DREW of it, opened from disk, shows one of the first frames of STREAM on its
-    terminal."""
+def check_page(page, module, drawn, stream, version):
+    """The web page (bytes) holds the release's MODULE and the notices it owes and names the
+    release's VERSION, and what the browser DREW of it, opened from disk, shows one of the
+    first frames of STREAM on its terminal."""
     hexadecimal = re.search(rb'<script type="text/plain" id="module">([0-9a-f\s]*)</script>', page)
     if not hexadecimal or bytes.fromhex(hexadecimal.group(1).decode()) != module:
         raise Disproved("the web page's module is not the release's")
     notices = re.search(rb'<script type="text/plain" id="notices">(.*?)</script>', page, re.S)
     if not notices or not all(name in notices.group(1) for name in (b"xterm.js", b"libc++", b"compiler-rt")):
         raise Disproved("the web page does not carry the notices of xterm.js and of its module's libraries")
+    if f'<span id="version">torus {version}</span>'.encode() not in page:
+        raise Disproved(f"the web page does not name torus {version}")
     rows = re.search(r'<div class="xterm-rows"[^>]*>(.*?)</div></div>', drawn.decode(), re.S)
     texts = [html.unescape(re.sub(r"<[^>]+>", "", row)).replace("\xa0", " ").rstrip()
              for row in re.findall(r"<div[^>]*>(.*?)</div>", rows.group(1) if rows else "")]

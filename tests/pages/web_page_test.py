@@ -452,6 +452,109 @@ def check_refusals(browser, urls, failures):
         close_tab(browser, target)
 
 
+# What a reader sees, asked of the page by script alone. The words the page shows, the
+# terminal's rows left out (they are the program's, not the page's).
+WORDS = """[...document.querySelectorAll('main > *')].filter((part) => part.id !== 'stage')
+  .map((part) => part.innerText).join('\\n')"""
+# The parts of the page that must all be in view without scrolling: the terminal's box, then
+# each of the page's blocks below it; where one is not, its name and place.
+OUT_OF_VIEW = """(() => {
+  const parts = [document.getElementById('screen'),
+                 ...[...document.querySelectorAll('main > *')].filter((part) => part.id !== 'stage')];
+  const out = parts.map((part) => [part.id || part.className || part.tagName, part.getBoundingClientRect()])
+    .filter(([, r]) => r.width > 0 && (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight))
+    .map(([name, r]) => `${name} at ${Math.round(r.left)},${Math.round(r.top)} to ${Math.round(r.right)},${Math.round(r.bottom)}`);
+  const page = document.scrollingElement;
+  if (page.scrollHeight > innerHeight || page.scrollWidth > innerWidth) {
+    out.push(`a page of ${page.scrollWidth}x${page.scrollHeight} in a window of ${innerWidth}x${innerHeight}`);
+  }
+  return out;
+})()"""
+TOUCH_ONLY = "matchMedia('(pointer: coarse)').matches && matchMedia('(hover: none)').matches"
+# Words a reader who does not program would not know, or that speak of keys on a phone.
+JARGON = re.compile(r"WebAssembly|compiled|emulator|console|xterm|exit status|wasm|\bcode\b", re.I)
+KEYS = re.compile(r"space bar|\bkey", re.I)
+VERSION = re.compile(r"\btorus \d+\.\d+\.\d+\S*")
+# The button that opens the licences, and what the page then shows: the open dialog, whether
+# it is modal (the rest of the page out of reach, to assistive technology too), its name,
+# its text, whether it lies in the window and whether the keyboard's focus is inside it.
+LICENCES_BUTTON = "[...document.querySelectorAll('button')].find((b) => /licen[cs]e/i.test(b.textContent))"
+LICENCES = """(() => {
+  const dialog = document.querySelector('dialog[open]');
+  if (!dialog) return null;
+  const r = dialog.getBoundingClientRect();
+  const label = dialog.getAttribute('aria-labelledby');
+  return { modal: dialog.matches(':modal'),
+           name: (label && document.getElementById(label)?.textContent) || dialog.getAttribute('aria-label') || '',
+           text: dialog.innerText,
+           inView: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+           focused: dialog.contains(document.activeElement) };
+})()"""
+# The notices each licence is known by: torus's own and xterm.js's.
+LICENCE_TEXTS = ("The torus authors", "The xterm.js authors", "Permission is hereby granted")
+
+
+def show_on_screen(browser, width, height, phone):
+    """Sizes the page's window as a screen of width x height; a phone's is a touch screen."""
+    browser.send("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": 3 if phone else 1,
+                  "mobile": phone})
+    browser.send("Emulation.setTouchEmulationEnabled", {"enabled": phone, "maxTouchPoints": 5})
+
+
+def check_reader_view(browser, url, failures):
+    """What a reader sees, opened from disk: the version; the licences one click away, opened
+    within the page in a dialog that the keyboard and assistive technology reach; words for
+    people who do not program, with no keys named on a touch screen; and at 1280 x 800 the
+    whole page in view without scrolling."""
+    target = open_tab(browser)
+    browser.send("Page.navigate", {"url": url})
+    if not wait_for(browser, f"{STATUS} === '' && document.getElementById('pause')?.disabled === false"):
+        failures.append(f"reader: the page did not start; it says {browser.evaluate(STATUS)!r}")
+        close_tab(browser, target)
+        return
+    for name, width, height, phone in [SCREENS[2], SCREENS[3]]:
+        show_on_screen(browser, width, height, phone)
+        words = browser.evaluate(WORDS)
+        if not VERSION.search(words):
+            failures.append(f"reader on a {name}: no version shown in {words!r}")
+        if JARGON.search(words):
+            failures.append(f"reader on a {name}: words for programmers: "
+                            f"{JARGON.search(words).group()!r} in {words!r}")
+        touch = browser.evaluate(TOUCH_ONLY)
+        if touch != phone:
+            failures.append(f"reader on a {name}: the browser is {'' if touch else 'not '}a touch "
+                            "screen without a keyboard, as asked")
+        elif phone and KEYS.search(words):
+            failures.append(f"reader on a {name}: a touch screen is told of keys: {words!r}")
+        elif not phone and not KEYS.search(words):
+            failures.append(f"reader on a {name}: not told of the space bar: {words!r}")
+        if not phone:
+            if not wait_for(browser, f"{OUT_OF_VIEW}.length === 0", LAYOUT_PATIENCE):
+                failures.append(f"reader on a {name}: not all in view: {browser.evaluate(OUT_OF_VIEW)}")
+    if not browser.evaluate(f"(() => {{ const b = {LICENCES_BUTTON}; return !!b && !b.disabled && "
+                            "b.tabIndex >= 0 && b.getBoundingClientRect().height > 0; })()"):
+        failures.append("reader: no button in view that opens the licences")
+    else:
+        browser.evaluate(f"{LICENCES_BUTTON}.focus(), {LICENCES_BUTTON}.click()")
+        shown = browser.evaluate(LICENCES)
+        if not shown:
+            failures.append("reader: the licences button opened no dialog in the page")
+        else:
+            missing = [text for text in LICENCE_TEXTS if text not in shown["text"]]
+            if missing:
+                failures.append(f"reader: the licences shown lack {missing}")
+            if not (shown["modal"] and shown["name"].strip() and shown["inView"] and shown["focused"]):
+                failures.append(f"reader: the licences' dialog is not modal, named, in view and "
+                                f"focused: {dict(shown, text='...')}")
+            browser.evaluate("document.querySelector('dialog[open] form button, dialog[open] button').click()")
+            back = browser.evaluate(f"!document.querySelector('dialog[open]') && "
+                                    f"document.activeElement === {LICENCES_BUTTON}")
+            if not back:
+                failures.append("reader: closing the licences did not give the focus back to their button")
+    failures.extend("reader: " + error for error in close_tab(browser, target))
+
+
 def main():
     chromium, page_dir, torus, skip_pause = sys.argv[1:5]
     screenshot = sys.argv[5] if len(sys.argv) > 5 else None
@@ -476,6 +579,7 @@ def main():
             check_from_disk(browser, urls["disk"], frames, failures)
             check_without_javascript(browser, urls["served"], box, failures)
             check_refusals(browser, urls, failures)
+            check_reader_view(browser, urls["disk"], failures)
         finally:
             browser.close()
             server.shutdown()
