@@ -19,7 +19,7 @@ function explain(error) {
            'Firefox and Safari of 2023 or later run it.';
   }
   const text = String(error && error.message || error);
-  if (/Content.Security.Policy|unsafe-eval|wasm-eval/i.test(text)) {
+  if (/Content.Security.Policy|\bCSP\b|unsafe-eval|wasm-eval/i.test(text)) {  // Firefox says "CSP"
     return 'torus cannot run from this server: the page is sent with a security policy that ' +
            'forbids WebAssembly. Download the file and open it from your disk instead.';
   }
@@ -69,7 +69,9 @@ function overflows(grid, width, height) {
   if (shown.width > width || shown.height > height) return true;
   const text = document.createRange();
   text.selectNodeContents(grid.querySelector('.xterm-rows > div'));
-  return text.getBoundingClientRect().width > shown.width;
+  // Half a pixel spared: text is laid out to device pixels, and Firefox lays a row out a
+  // third of a pixel wider than its cells at three device pixels to a pixel.
+  return text.getBoundingClientRect().width > shown.width + 0.5;
 }
 
 // Shows whether the program runs or is held, on the button and to assistive technology.
