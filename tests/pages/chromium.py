@@ -88,6 +88,11 @@ class Chromium:
                   {"width": width, "height": height, "deviceScaleFactor": 3 if phone else 1,
                    "mobile": phone})
 
+    def emulate_touch(self, enabled):
+        """A touch screen, or none; whether this browser can emulate one (it can)."""
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": enabled, "maxTouchPoints": 5})
+        return True
+
     def press_space(self):
         for kind in ("keyDown", "keyUp"):
             self.send("Input.dispatchKeyEvent", {"type": kind, "key": " ", "code": "Space",

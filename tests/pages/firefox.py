@@ -147,6 +147,9 @@ class Firefox:
                   {"context": self.context, "viewport": {"width": width, "height": height},
                    "devicePixelRatio": 3 if phone else 1})
 
+    def emulate_touch(self, enabled):
+        return False  # Firefox's WebDriver BiDi has no touch screen to offer
+
     def press_space(self):
         self.send("input.performActions", {"context": self.context, "actions": [
             {"type": "key", "id": "keyboard",

@@ -69,6 +69,9 @@ class WebKit:
         phone: a phone is its screen's size, at one device pixel to a CSS pixel."""
         self.send(size=[width, height])
 
+    def emulate_touch(self, enabled):
+        return False  # WebKitGTK has no emulation of a touch screen
+
     def press_space(self):
         self.send(key=" ")
 
