@@ -247,9 +247,12 @@ def check_served(browser, url, frames, failures, screenshot):
     gaps = [later - earlier for earlier, later in zip(times, times[1:])]
     if min(gaps) < SHORTEST_PAUSE_MS:
         failures.append(f"served: frames written {min(gaps):.0f} ms apart: the pause is cut short")
-    if screenshot:
+    picture = browser.screenshot() if screenshot else None
+    if picture:
         with open(screenshot, "wb") as png:
-            png.write(browser.screenshot())
+            png.write(picture)
+    elif screenshot:
+        print(f"no picture of the page: this test takes none in {browser.engine}")
 
     # To assistive technology the terminal is a described picture; its rows are not read.
     # (Only Chromium shows its accessibility tree to a test.)

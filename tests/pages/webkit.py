@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """WebKit, as WebKitGTK (WebKit2 4.1 on GTK 3, through PyGObject), for the web page's test.
 
-WebKitGTK has no headless mode and no driver that sizes its view below a browser's toolbar,
-so the test starts an X server of its own (Xvfb) and this file, run as a program on it, shows
-one web view alone in a window and takes commands: one JSON line in on standard input, one
-JSON line out on standard output. `WebKit` is the test's side of it.
+WebKitGTK has no headless mode, and its WebDriver drives a browser whose toolbar keeps its
+window wider than a phone, so the test starts an X server of its own (Xvfb) and this file,
+run as a program on it, shows one web view alone in a window of exactly the size asked for
+and takes commands: one JSON line in on standard input, one JSON line out on standard
+output. `WebKit` is the test's side of it.
 """
 import json
 import os
@@ -58,7 +59,8 @@ class WebKit:
         return answer.get("value")
 
     def open(self, url, before=()):
-        """A new page, at url, with scripts run before the page's own."""
+        """A new page, at url, with scripts run before the page's own, in a 1280 x 800 window."""
+        self.size_window(1280, 800, False)
         self.send(open=url, before=list(before))
 
     def evaluate(self, expression):
@@ -79,7 +81,7 @@ class WebKit:
         return None  # WebKitGTK gives no accessibility tree to its embedder
 
     def screenshot(self):
-        return None
+        return None  # a picture of the view would need cairo's Python bindings too
 
     def close_page(self):
         """Closes the page; what it reported as errors."""
