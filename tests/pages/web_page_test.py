@@ -416,8 +416,9 @@ def main():
             "disk": "file://" + os.path.abspath(os.path.join(page_dir, "torus.html"))}
     adopt_descendants()
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
-        browser = ENGINES[options.engine](options.programs, profile)
+        browser = None
         try:
+            browser = ENGINES[options.engine](options.programs, profile)
             box = check_served(browser, urls["served"], frames, failures, options.screenshot)
             # Reduced motion, a slow processor and scripts turned off: emulated by Chromium alone.
             if browser.engine == "chromium":
@@ -427,7 +428,8 @@ def main():
                 check_without_javascript(browser, urls["served"], box, failures)
             check_refusals(browser, urls, failures)
         finally:
-            browser.close()
+            if browser:
+                browser.close()
             end_descendants()
             server.shutdown()
     for failure in failures:

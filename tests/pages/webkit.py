@@ -45,7 +45,7 @@ class WebKit:
         environment.pop("WAYLAND_DISPLAY", None)
         self.view = subprocess.Popen(
             [python, os.path.abspath(__file__)], env=environment,
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 
     def send(self, **command):
         self.view.stdin.write(json.dumps(command).encode() + b"\n")
