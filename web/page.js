@@ -24,7 +24,7 @@ function explain(error) {
            'old. Chrome, Edge, Firefox and Safari of 2023 or later run it.';
   }
   const text = String(error && error.message || error);
-  if (/Content.Security.Policy|unsafe-eval|wasm-eval/i.test(text)) {
+  if (/Content.Security.Policy|\bCSP\b|unsafe-eval|wasm-eval/i.test(text)) {  // Firefox says "CSP"
     return 'torus cannot run from this website: it sends the page with a rule that forbids ' +
            'WebAssembly, which torus needs. Save the page to your disk and open it from there ' +
            'instead.';
@@ -74,7 +74,9 @@ function fitTerminal(terminal) {
 // (its characters, at some sizes, take a fraction of a pixel more than their cells).
 function overflows(grid, width, height) {
   const shown = grid.getBoundingClientRect();
-  return shown.width > width || shown.height > height || rowWidth(grid) > shown.width;
+  // Half a pixel spared: text is laid out to device pixels, and Firefox lays a row out a
+  // third of a pixel wider than its cells at three device pixels to a pixel.
+  return shown.width > width || shown.height > height || rowWidth(grid) > shown.width + 0.5;
 }
 
 // The width of the text of the terminal's first row: all 80 columns once the program has

@@ -1,29 +1,39 @@
 #!/usr/bin/env python3
-"""The web page, torus.html, in headless Chromium, one browser for every case. Served on
-127.0.0.1 by a server of this test's own and opened from disk, it must show 22 rows that are
-exactly one of the program's frames, in light green on black, with no error on the page's
-console; the frames it may show are the native program's own (run with its pauses skipped),
-not anything the page wrote. Its terminal fits every screen, it can be paused, it says what
-it is doing and, in plain words, why it cannot run where it cannot.
+"""The web page, torus.html, in one browser engine: Chromium (Blink), Firefox (Gecko) or
+WebKitGTK (WebKit), one browser for every case. Served on 127.0.0.1 by a server of this
+test's own and opened from disk, it must show 22 rows that are exactly one of the program's
+frames, in light green on black, with no error on the page's console; the frames it may show
+are the native program's own (run with its pauses skipped), not anything the page wrote.
+Its terminal fits every screen, it can be paused, it says what it is doing and, in plain
+words, why it cannot run where it cannot. What only Chromium lets a test emulate (reduced
+motion, a slow processor, scripts turned off) or read (the accessibility tree) is checked
+in Chromium alone.
 
 No verdict here depends on how busy the machine is: waits are long and fail only when what
 is waited for never comes, and the one clock read proves the program's pause too short,
 never too long, measured where the program writes, not where the browser paints.
 
-Usage: web_page_test.py CHROMIUM PAGE_DIR NATIVE_TORUS SKIP_PAUSE_LIBRARY [SCREENSHOT_PNG]
+Usage: web_page_test.py ENGINE PAGE_DIR NATIVE_TORUS SKIP_PAUSE_LIBRARY PROGRAM...
+                        [--screenshot PNG]
+  chromium CHROMIUM | firefox FIREFOX | webkit XVFB PYTHON3_WITH_WEBKITGTK
 """
-import base64
-import fcntl
+import argparse
+import ctypes
 import functools
 import http.server
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+from chromium import Chromium
+from firefox import Firefox
+from webkit import WebKit
 
 FRAMES = 1000  # the native frames the page may show: more than it reaches in any wait here
 PATIENCE = 240  # seconds to wait for what must come, however loaded the machine
@@ -88,68 +98,6 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class Browser:
-    """Headless Chromium, spoken to over the DevTools protocol on a pipe."""
-
-    def __init__(self, chromium, profile):
-        to_browser_read, self.to_browser = os.pipe()
-        self.from_browser, from_browser_write = os.pipe()
-        # Above 4, so that moving them to 3 and 4 in the child overwrites nothing of theirs.
-        ends = [fcntl.fcntl(end, fcntl.F_DUPFD_CLOEXEC, 10)
-                for end in (to_browser_read, from_browser_write)]
-        os.close(to_browser_read)
-        os.close(from_browser_write)
-
-        def give_pipes():  # the browser reads commands on fd 3 and answers on fd 4
-            os.dup2(ends[0], 3)
-            os.dup2(ends[1], 4)
-
-        self.process = subprocess.Popen(
-            [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             "--remote-debugging-pipe", f"--user-data-dir={profile}", "about:blank"],
-            pass_fds=(3, 4), preexec_fn=give_pipes,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for end in ends:
-            os.close(end)
-        self.buffer = b""
-        self.next_id = 0
-        self.events = []
-        self.session = None
-
-    def send(self, method, params=None, session=True):
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
-        if session and self.session:
-            message["sessionId"] = self.session
-        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
-        while True:
-            answer = self.receive()
-            if answer.get("id") == self.next_id:
-                if "error" in answer:
-                    raise RuntimeError(f"{method}: {answer['error']}")
-                return answer["result"]
-            self.events.append(answer)
-
-    def receive(self):
-        while b"\0" not in self.buffer:
-            chunk = os.read(self.from_browser, 65536)
-            if not chunk:
-                raise RuntimeError("the browser closed its pipe")
-            self.buffer += chunk
-        message, self.buffer = self.buffer.split(b"\0", 1)
-        return json.loads(message)
-
-    def evaluate(self, expression):
-        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True})
-        if "exceptionDetails" in result:
-            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
-        return result["result"].get("value")
-
-    def close(self):
-        self.process.kill()
-        self.process.wait()
-
-
 # The terminal's rows as shown: each row's text and, for every character that is not a
 # space, its colour and the background under it.
 SCREEN = """(() => {
@@ -173,21 +121,6 @@ def frame_shown(screen, frames):
     texts = [row["text"][:COLUMNS - 1] if row["text"][COLUMNS - 1:].strip() == "" else row["text"]
              for row in screen[1:1 + ROWS]]
     return next((i for i, frame in enumerate(frames) if texts == frame), None)
-
-
-def errors_among(events):
-    """What the page's console and log reported as errors."""
-    found = []
-    for event in events:
-        method, params = event.get("method"), event.get("params", {})
-        if method == "Runtime.consoleAPICalled" and params["type"] in ("error", "assert"):
-            found.append(" ".join(str(arg.get("value", arg.get("description")))
-                                  for arg in params["args"]))
-        elif method == "Runtime.exceptionThrown":
-            found.append(params["exceptionDetails"].get("exception", {}).get("description", "exception"))
-        elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
-            found.append(params["entry"]["text"])
-    return found
 
 
 # Records, where the program writes, when it writes each frame to its standard output: the
@@ -284,47 +217,17 @@ def shown_text(screen):
     return "\n".join(row["text"] for row in screen)
 
 
-def open_tab(browser, *setup):
-    """A new tab that the browser's commands now go to, set up by (method, params) pairs."""
-    browser.session = None
-    target = browser.send("Target.createTarget", {"url": "about:blank"})["targetId"]
-    browser.session = browser.send("Target.attachToTarget",
-                                   {"targetId": target, "flatten": True})["sessionId"]
-    for domain in ("Runtime", "Log", "Page"):
-        browser.send(f"{domain}.enable")
-    browser.send("Emulation.setDeviceMetricsOverride",
-                 {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
-    for method, params in setup:
-        browser.send(method, params)
-    return target
-
-
-def close_tab(browser, target):
-    """Closes a tab; what its page reported as errors."""
-    session = browser.session
-    browser.session = None
-    browser.send("Target.closeTarget", {"targetId": target})
-    return errors_among(event for event in browser.events if event.get("sessionId") == session)
-
-
-def press_space(browser):
-    for kind in ("keyDown", "keyUp"):
-        browser.send("Input.dispatchKeyEvent", {"type": kind, "key": " ", "code": "Space",
-                                                "windowsVirtualKeyCode": 32, "text": " "})
-
-
 def check_served(browser, url, frames, failures, screenshot):
     """The page as served: the program's frames, a frame a second at most, the picture
     described and its text not read out, paused and let go, every screen fitted. Its box
     as the page is left, to hold the page without JavaScript to."""
-    target = open_tab(browser, ("Page.addScriptToEvaluateOnNewDocument", {"source": WRITES}))
     opened = time.monotonic()
-    browser.send("Page.navigate", {"url": url})
+    browser.open(url, before=[WRITES])
     first, screen = wait_for_frame(browser, frames)
     if first is None:
         failures.append(f"served: no frame of the program's within {PATIENCE} s; "
                         f"the screen shows:\n{shown_text(screen)}")
-        close_tab(browser, target)
+        browser.close_page()
         return None
     print(f"served: frame {first + 1} shown {time.monotonic() - opened:.1f} s after the page was opened")
     failures.extend("served: " + fault
@@ -344,21 +247,22 @@ def check_served(browser, url, frames, failures, screenshot):
     gaps = [later - earlier for earlier, later in zip(times, times[1:])]
     if min(gaps) < SHORTEST_PAUSE_MS:
         failures.append(f"served: frames written {min(gaps):.0f} ms apart: the pause is cut short")
-    if screenshot:
+    picture = browser.screenshot() if screenshot else None
+    if picture:
         with open(screenshot, "wb") as png:
-            png.write(base64.b64decode(
-                browser.send("Page.captureScreenshot", {"format": "png"})["data"]))
+            png.write(picture)
+    elif screenshot:
+        print(f"no picture of the page: this test takes none in {browser.engine}")
 
     # To assistive technology the terminal is a described picture; its rows are not read.
-    nodes = [node for node in browser.send("Accessibility.getFullAXTree")["nodes"]
-             if not node.get("ignored")]
-    names = [(node["role"].get("value"), str(node.get("name", {}).get("value", "")))
-             for node in nodes]
-    if not any(role == "image" and "torus" in name for role, name in names):
-        failures.append("served: no described picture of the torus for assistive technology")
-    read = [name for _, name in names if FRAME_TEXT.search(name)]
-    if read:
-        failures.append(f"served: assistive technology is given the frame's text: {read[0]!r}")
+    # (Only Chromium shows its accessibility tree to a test.)
+    names = browser.accessible_names()
+    if names is not None:
+        if not any(role == "image" and "torus" in name for role, name in names):
+            failures.append("served: no described picture of the torus for assistive technology")
+        read = [name for _, name in names if FRAME_TEXT.search(name)]
+        if read:
+            failures.append(f"served: assistive technology is given the frame's text: {read[0]!r}")
 
     # The button holds the program in its pause, the space bar lets it go on.
     browser.evaluate("document.getElementById('pause').click()")
@@ -368,21 +272,19 @@ def check_served(browser, url, frames, failures, screenshot):
         failures.append("served: the program wrote a frame while paused")
     if browser.evaluate(CONTROL) != ["Play", "true"]:
         failures.append(f"served: paused, the button shows {browser.evaluate(CONTROL)}")
-    press_space(browser)
+    browser.press_space()
     if not wait_for(browser, f"{FRAME_WRITES} > {held}"):
         failures.append("served: the space bar did not let the program go on")
     if browser.evaluate(CONTROL) != ["Pause", "false"]:
         failures.append(f"served: running, the button shows {browser.evaluate(CONTROL)}")
 
     for name, width, height, phone in SCREENS:
-        browser.send("Emulation.setDeviceMetricsOverride",
-                     {"width": width, "height": height, "deviceScaleFactor": 3 if phone else 1,
-                      "mobile": phone})
+        browser.size_window(width, height, phone)
         fitted = wait_for(browser, f"{FITS}.fits", LAYOUT_PATIENCE)
         if not fitted:
             failures.append(f"served on a {name}: the terminal does not fit: "
                             f"{browser.evaluate(FITS)['detail']}")
-    failures.extend("served: " + error for error in close_tab(browser, target))
+    failures.extend("served: " + error for error in browser.close_page())
     return box
 
 
@@ -391,13 +293,12 @@ def check_held_from_start(browser, url, frames, failures):
     opened on the smallest phone, with a slow processor, it comes to fit it whatever order
     the terminal's first renders and the program's first frame come in."""
     name, width, height, _ = SCREENS[0]
-    target = open_tab(browser, ("Page.addScriptToEvaluateOnNewDocument", {"source": WRITES}),
-                      ("Emulation.setCPUThrottlingRate", {"rate": SLOW_PHONE}),
-                      ("Emulation.setEmulatedMedia",
-                       {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]}),
-                      ("Emulation.setDeviceMetricsOverride",
-                       {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True}))
-    browser.send("Page.navigate", {"url": url})
+    browser.open(url, before=[WRITES], setup=[
+        ("Emulation.setCPUThrottlingRate", {"rate": SLOW_PHONE}),
+        ("Emulation.setEmulatedMedia",
+         {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]}),
+        ("Emulation.setDeviceMetricsOverride",
+         {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})])
     first, screen = wait_for_frame(browser, frames)
     if first != 0:
         failures.append(f"reduced motion: not the first frame but {first}; the screen shows:\n"
@@ -411,24 +312,22 @@ def check_held_from_start(browser, url, frames, failures):
     if not wait_for(browser, f"{FITS}.fits", LAYOUT_PATIENCE):
         failures.append(f"opened on a {name}: the terminal does not fit: "
                         f"{browser.evaluate(FITS)['detail']}")
-    failures.extend("reduced motion: " + error for error in close_tab(browser, target))
+    failures.extend("reduced motion: " + error for error in browser.close_page())
 
 
 def check_from_disk(browser, url, frames, failures):
     """Opened from disk, where no module file or worker may be loaded, it runs all the same."""
-    target = open_tab(browser)
-    browser.send("Page.navigate", {"url": url})
+    browser.open(url)
     first, screen = wait_for_frame(browser, frames)
     if first is None:
         failures.append(f"from disk: no frame of the program's within {PATIENCE} s; "
                         f"the screen shows:\n{shown_text(screen)}")
-    failures.extend("from disk: " + error for error in close_tab(browser, target))
+    failures.extend("from disk: " + error for error in browser.close_page())
 
 
 def check_without_javascript(browser, url, box, failures):
     """Without JavaScript the page says it needs it, in a box of the size it runs in."""
-    target = open_tab(browser, ("Emulation.setScriptExecutionDisabled", {"value": True}))
-    browser.send("Page.navigate", {"url": url})
+    browser.open(url, setup=[("Emulation.setScriptExecutionDisabled", {"value": True})])
     wait_for(browser, "document.readyState === 'complete'")
     text = browser.evaluate("document.body.innerText")
     if "needs JavaScript" not in text or "starting torus" in text:
@@ -436,20 +335,58 @@ def check_without_javascript(browser, url, box, failures):
     still = browser.evaluate(BOX)
     if box and any(abs(a - b) > 0.5 for a, b in zip(box, still)):
         failures.append(f"the terminal's box is {still} before the page runs, {box} as it runs")
-    close_tab(browser, target)
+    browser.close_page()
 
 
 def check_refusals(browser, urls, failures):
     """Where it cannot run, the page says why in plain words."""
     for name, opened, before, phrase in REFUSALS:
-        setup = [("Page.addScriptToEvaluateOnNewDocument", {"source": before})] if before else []
-        target = open_tab(browser, *setup)
-        browser.send("Page.navigate", {"url": urls[opened]})
+        browser.open(urls[opened], before=[before] if before else [])
         said = wait_for(browser, f"{STATUS}.includes({json.dumps(phrase)}) && {STATUS}")
         if not said:
             failures.append(f"{name}: the page says {browser.evaluate(STATUS)!r}, "
                             f"not that it {phrase}")
-        close_tab(browser, target)
+        browser.close_page()
+
+
+def adopt_descendants():
+    """Makes this process the one that orphaned descendants are handed to (a browser's own
+    processes, once the browser is ended), so that none outlives the test and their
+    processor time counts as the test's."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_CHILD_SUBREAPER = 36
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+
+
+def end_descendants():
+    """Ends and waits for every process left of this test's browsers."""
+    while True:
+        children = []
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            if int(fields[1]) == os.getpid():
+                children.append(int(entry))
+        if not children:
+            return
+        for child in children:
+            try:
+                os.kill(child, signal.SIGKILL)
+                os.waitpid(child, 0)
+            except (ProcessLookupError, ChildProcessError):
+                pass
+
+
+# The browsers, by their engines: how each is started, from what programs.
+ENGINES = {
+    "chromium": lambda programs, profile: Chromium(programs[0], profile),
+    "firefox": lambda programs, profile: Firefox(programs[0], profile),
+    "webkit": lambda programs, profile: WebKit(programs[0], programs[1], profile),
+}
 
 
 # What a reader sees, asked of the page by script alone. The words the page shows, the
@@ -495,11 +432,10 @@ LICENCE_TEXTS = ("The torus authors", "The xterm.js authors", "Permission is her
 
 
 def show_on_screen(browser, width, height, phone):
-    """Sizes the page's window as a screen of width x height; a phone's is a touch screen."""
-    browser.send("Emulation.setDeviceMetricsOverride",
-                 {"width": width, "height": height, "deviceScaleFactor": 3 if phone else 1,
-                  "mobile": phone})
-    browser.send("Emulation.setTouchEmulationEnabled", {"enabled": phone, "maxTouchPoints": 5})
+    """Sizes the page's window as a screen of width x height, a phone's a touch screen where
+    the engine can emulate one; whether it did emulate the touch screen."""
+    browser.size_window(width, height, phone)
+    return browser.emulate_touch(phone)
 
 
 def check_reader_view(browser, url, failures):
@@ -507,14 +443,13 @@ def check_reader_view(browser, url, failures):
     within the page in a dialog that the keyboard and assistive technology reach; words for
     people who do not program, with no keys named on a touch screen; and at 1280 x 800 the
     whole page in view without scrolling."""
-    target = open_tab(browser)
-    browser.send("Page.navigate", {"url": url})
+    browser.open(url)
     if not wait_for(browser, f"{STATUS} === '' && document.getElementById('pause')?.disabled === false"):
         failures.append(f"reader: the page did not start; it says {browser.evaluate(STATUS)!r}")
-        close_tab(browser, target)
+        browser.close_page()
         return
     for name, width, height, phone in [SCREENS[2], SCREENS[3]]:
-        show_on_screen(browser, width, height, phone)
+        touch_emulated = show_on_screen(browser, width, height, phone)
         words = browser.evaluate(WORDS)
         if not VERSION.search(words):
             failures.append(f"reader on a {name}: no version shown in {words!r}")
@@ -522,12 +457,12 @@ def check_reader_view(browser, url, failures):
             failures.append(f"reader on a {name}: words for programmers: "
                             f"{JARGON.search(words).group()!r} in {words!r}")
         touch = browser.evaluate(TOUCH_ONLY)
-        if touch != phone:
+        if touch_emulated and touch != phone:
             failures.append(f"reader on a {name}: the browser is {'' if touch else 'not '}a touch "
                             "screen without a keyboard, as asked")
-        elif phone and KEYS.search(words):
+        elif touch and KEYS.search(words):
             failures.append(f"reader on a {name}: a touch screen is told of keys: {words!r}")
-        elif not phone and not KEYS.search(words):
+        elif not touch and not KEYS.search(words):
             failures.append(f"reader on a {name}: not told of the space bar: {words!r}")
         if not phone:
             if not wait_for(browser, f"{OUT_OF_VIEW}.length === 0", LAYOUT_PATIENCE):
@@ -552,13 +487,22 @@ def check_reader_view(browser, url, failures):
                                     f"document.activeElement === {LICENCES_BUTTON}")
             if not back:
                 failures.append("reader: closing the licences did not give the focus back to their button")
-    failures.extend("reader: " + error for error in close_tab(browser, target))
+    failures.extend("reader: " + error for error in browser.close_page())
 
 
 def main():
-    chromium, page_dir, torus, skip_pause = sys.argv[1:5]
-    screenshot = sys.argv[5] if len(sys.argv) > 5 else None
-    frames = native_frames(torus, skip_pause)
+    arguments = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    arguments.add_argument("engine", choices=ENGINES)
+    arguments.add_argument("page_dir")
+    arguments.add_argument("torus", help="the native program")
+    arguments.add_argument("skip_pause", help="the library that skips its pauses")
+    arguments.add_argument("programs", nargs="+",
+                           help="chromium; firefox-esr; or, for WebKit, Xvfb and the python3 "
+                                "that has WebKitGTK")
+    arguments.add_argument("--screenshot", help="where to keep a picture of the served page")
+    options = arguments.parse_args()
+    frames = native_frames(options.torus, options.skip_pause)
+    page_dir = options.page_dir
     failures = []
     # Its words are there from the first bytes, before any script.
     with open(os.path.join(page_dir, "torus.html"), "rb") as page:
@@ -571,20 +515,27 @@ def main():
     served = f"http://127.0.0.1:{server.server_address[1]}"
     urls = {"served": f"{served}/torus.html", "strict": f"{served}/strict/torus.html",
             "disk": "file://" + os.path.abspath(os.path.join(page_dir, "torus.html"))}
+    adopt_descendants()
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
-        browser = Browser(chromium, profile)
+        browser = None
         try:
-            box = check_served(browser, urls["served"], frames, failures, screenshot)
-            check_held_from_start(browser, urls["served"], frames, failures)
+            browser = ENGINES[options.engine](options.programs, profile)
+            box = check_served(browser, urls["served"], frames, failures, options.screenshot)
+            # Reduced motion, a slow processor and scripts turned off: emulated by Chromium alone.
+            if browser.engine == "chromium":
+                check_held_from_start(browser, urls["served"], frames, failures)
             check_from_disk(browser, urls["disk"], frames, failures)
-            check_without_javascript(browser, urls["served"], box, failures)
+            if browser.engine == "chromium":
+                check_without_javascript(browser, urls["served"], box, failures)
             check_refusals(browser, urls, failures)
             check_reader_view(browser, urls["disk"], failures)
         finally:
-            browser.close()
+            if browser:
+                browser.close()
+            end_descendants()
             server.shutdown()
     for failure in failures:
-        print("FAILED:", failure)
+        print(f"FAILED in {options.engine}:", failure)
     return 1 if failures else 0
 
 
