@@ -84,7 +84,7 @@ if(TORUS_CLANG_TIDY)
     cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)
     # Only what this build compiles is in its compilation database.
     if(NOT extension STREQUAL ".cpp" OR name STREQUAL "app/terminal_windows.cpp"
-       OR ((name MATCHES "^bench/" OR name STREQUAL "tests/support/literal_program.cpp")
+       OR ((name MATCHES "^bench/" OR name STREQUAL "tests/streams/literal_program.cpp")
            AND NOT TARGET torus_bench)
        OR (name STREQUAL "tests/process/windows_test.cpp" AND NOT TARGET torus_windows_tests))
       continue()

@@ -1,5 +1,5 @@
+// The frame grid: cleared, and written out as the frame text.
 #include "frame.hpp"
-#include "reference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,59 +54,6 @@ TEST(Clear, ForgetsWhateverThePreviousFrameHeld) {
     for (int o = 0; o < kCells; ++o) {
         ASSERT_EQ(frame.b[o], ' ') << o;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(frame.z[o]), 0U) << o;
-    }
-}
-
-struct PlotCase {
-    std::int32_t x;
-    std::int32_t y;
-    bool kept;
-};
-
-TEST(Plot, KeepsExactlyTheSamplesInsideTheWindow) {
-    const PlotCase cases[] = {
-        {1, 1, true},   {79, 1, true},   {1, 21, true},  {79, 21, true},  {40, 12, true},
-        {0, 5, false},   // index 400 lies inside the grid, but column 0 is outside the window
-        {85, 3, false},  // index 325 lies inside the grid, but there is no column 85
-        {80, 3, false}, {5, 0, false},   {79, 0, false}, {5, 22, false},  {5, 23, false},
-        {-1, 2, false}, {40, -1, false}, {0, 0, false},  {80, 21, false}, {1, 22, false},
-    };
-    for (const PlotCase& c : cases) {
-        Frame frame = cleared_frame();
-        const Frame before = frame;
-        plot(frame, c.x, c.y, 0.25F, '@');
-        if (c.kept) {
-            const int o = c.x + 80 * c.y;
-            EXPECT_EQ(frame.b[o], '@') << c.x << "," << c.y;
-            EXPECT_EQ(frame.z[o], 0.25F) << c.x << "," << c.y;
-            frame.b[o] = before.b[o];
-            frame.z[o] = before.z[o];
-        }
-        // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
-        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
-        EXPECT_EQ(std::memcmp(&frame, &before, sizeof frame), 0) << c.x << "," << c.y;
-    }
-}
-
-TEST(Plot, EqualDepthKeepsTheFirstAndOnlyANearerSampleReplacesIt) {
-    struct Step {
-        float D;
-        char character;
-        char shown;
-        float held;
-    };
-    const Step steps[] = {
-        {0.25F, 'a', 'a', 0.25F},
-        {0.25F, 'b', 'a', 0.25F},  // equal depth: the first stays
-        {0.2499999F, 'c', 'a', 0.25F},
-        {0.2500001F, 'd', 'd', 0.2500001F},  // one step nearer replaces character and depth
-        {0.125F, 'e', 'd', 0.2500001F},
-    };
-    Frame frame = cleared_frame();
-    for (const Step& s : steps) {
-        plot(frame, 7, 9, s.D, s.character);
-        EXPECT_EQ(frame.b[7 + 80 * 9], s.shown) << s.character;
-        EXPECT_EQ(frame.z[7 + 80 * 9], s.held) << s.character;
     }
 }
 
