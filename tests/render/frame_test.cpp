@@ -1,5 +1,6 @@
 // The frame grid: cleared, and written out as the frame text.
 #include "frame.hpp"
+#include "frames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,16 @@ std::string frame_text(const Frame& frame) {
     return {text, kTextLength};
 }
 
-Frame cleared_frame() {
-    Frame frame;
-    clear(frame);
-    return frame;
-}
-
 TEST(FrameText, EmptyFrameIsALineFeedThen22BlankLines) {
     std::string expected = "\n";
     for (int row = 0; row < kRows; ++row) {
         expected += std::string(79, ' ') + "\n";
     }
-    EXPECT_EQ(frame_text(cleared_frame()), expected);
+    EXPECT_EQ(frame_text(test::cleared_frame()), expected);
 }
 
 TEST(FrameText, ColumnZeroIsNeverShownAndTheLastCellIs) {
-    Frame frame = cleared_frame();
+    Frame frame = test::cleared_frame();
     frame.b[80] = 'X';    // column 0 of row 1: its position carries the line feed instead
     frame.b[1759] = '@';  // column 79 of row 21: the last byte before the final line feed
     frame.b[1] = '#';     // column 1 of row 0

@@ -7,6 +7,7 @@
 #include "dispatch.hpp"
 #include "first_frame.hpp"
 #include "frame.hpp"
+#include "frames.hpp"
 #include "reference.hpp"
 #include "sweep.hpp"
 
@@ -72,17 +73,10 @@ class KernelTest : public testing::TestWithParam<Parameter> {
     SweepTables tables_;
 };
 
-// The frame text the frame shows.
-std::string text_of(const Frame& frame) {
-    std::string text(kTextLength, '\0');
-    write_text(frame, text.data());
-    return text;
-}
-
 using FirstFrameOfKernel = KernelTest<InstructionSet>;
 
 TEST_P(FirstFrameOfKernel, DrawsThePicture) {
-    EXPECT_EQ(text_of(draw(0.0F, 0.0F)), test::first_frame_text())
+    EXPECT_EQ(test::text_of(draw(0.0F, 0.0F)), test::first_frame_text())
         << "the " << name_of(kernel()) << " kernel";
 }
 

@@ -4,34 +4,21 @@
 #include "angles.hpp"
 #include "first_frame.hpp"
 #include "frame.hpp"
+#include "frames.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace torus {
 namespace {
 
-// The frame text the frame shows.
-std::string text_of(const Frame& frame) {
-    std::string text(kTextLength, '\0');
-    write_text(frame, text.data());
-    return text;
-}
-
-Frame cleared_frame() {
-    Frame frame;
-    clear(frame);
-    return frame;
-}
-
 TEST(FirstFrame, TheReferenceDrawsThePicture) {
-    Frame frame = cleared_frame();
+    Frame frame = test::cleared_frame();
     rasterise_reference(0.0F, 0.0F, frame);
-    EXPECT_EQ(text_of(frame), test::first_frame_text());
+    EXPECT_EQ(test::text_of(frame), test::first_frame_text());
 }
 
 struct PlotCase {
@@ -49,7 +36,7 @@ TEST(Plot, KeepsExactlyTheSamplesInsideTheWindow) {
         {-1, 2, false}, {40, -1, false}, {0, 0, false},  {80, 21, false}, {1, 22, false},
     };
     for (const PlotCase& c : cases) {
-        Frame frame = cleared_frame();
+        Frame frame = test::cleared_frame();
         const Frame before = frame;
         plot(frame, c.x, c.y, 0.25F, '@');
         if (c.kept) {
@@ -79,7 +66,7 @@ TEST(Plot, EqualDepthKeepsTheFirstAndOnlyANearerSampleReplacesIt) {
         {0.2500001F, 'd', 'd', 0.2500001F},  // one step nearer replaces character and depth
         {0.125F, 'e', 'd', 0.2500001F},
     };
-    Frame frame = cleared_frame();
+    Frame frame = test::cleared_frame();
     for (const Step& s : steps) {
         plot(frame, 7, 9, s.D, s.character);
         EXPECT_EQ(frame.b[7 + 80 * 9], s.shown) << s.character;
