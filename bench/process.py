@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """CPU per frame of whole processes: the shipped program, and the same program on each
-rasteriser path, against the plain program (tests/support/literal_program.cpp), each writing its
-frames into a pipe with the one-second pauses skipped (tests/support/skip_pause.cpp is preloaded;
+rasteriser path, against the plain program (tests/streams/literal_program.cpp), each writing its
+frames into a pipe with the one-second pauses skipped (tests/shims/skip_pause.cpp is preloaded;
 the programs read nothing of it). Runs are interleaved and repeated; each process is pinned
 to one processor and its user + system time read from wait4.
 

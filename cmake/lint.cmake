@@ -44,7 +44,7 @@ function(torus_find_lint_tool var tool purpose)
 endfunction()
 
 file(GLOB_RECURSE lint_sources CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/render/*.cpp ${PROJECT_SOURCE_DIR}/render/*.hpp ${PROJECT_SOURCE_DIR}/render/*.inl
+  ${PROJECT_SOURCE_DIR}/render/*.cpp ${PROJECT_SOURCE_DIR}/render/*.hpp
   ${PROJECT_SOURCE_DIR}/app/*.cpp ${PROJECT_SOURCE_DIR}/app/*.hpp
   ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.hpp
   ${PROJECT_SOURCE_DIR}/bench/*.cpp)
@@ -65,26 +65,19 @@ endif()
 # The configuration named outright: clang-tidy 19 takes the header filter from the working
 # directory's configuration, not the source's, and from a build tree would check no header.
 set(tidy_options --quiet --config-file=${PROJECT_SOURCE_DIR}/.clang-tidy)
-# The tests and the benchmark get every check, but the static analyser follows each of their
-# functions on its own, not into the functions it calls (ipa=none): that halves its time on a
-# test file, where it spends ten seconds inlining GoogleTest's machinery, and every path of a
-# test runs on every run, under AddressSanitizer and UndefinedBehaviorSanitizer in the asan
-# workflow. The program's own sources get the analyser whole.
+# The tests and the benchmark get every check but the static analyser, which spends most of
+# its time on a test file following GoogleTest's machinery: every path of a test runs on
+# every run, and in the asan workflow under AddressSanitizer and UndefinedBehaviorSanitizer,
+# which stop it at a null dereference, an overrun, a leak or undefined behaviour. The
+# program's own sources get the analyser whole.
 if(TORUS_CLANG_TIDY)
-  file(READ ${PROJECT_SOURCE_DIR}/.clang-tidy tidy_configuration)
-  string(REPLACE "\nCheckOptions:\n" "\nCheckOptions:\n  clang-analyzer-ipa: none\n"
-         tidy_test_configuration "${tidy_configuration}")
-  if(tidy_test_configuration STREQUAL tidy_configuration)
-    message(FATAL_ERROR ".clang-tidy has no CheckOptions for the tests' analyser setting")
-  endif()
-  file(WRITE ${PROJECT_BINARY_DIR}/clang-tidy-tests.yml "${tidy_test_configuration}")
-  set(tidy_test_options --quiet --config-file=${PROJECT_BINARY_DIR}/clang-tidy-tests.yml)
+  set(tidy_test_options ${tidy_options} --checks=-clang-analyzer-*)
   foreach(source IN LISTS lint_sources)
     cmake_path(GET source EXTENSION LAST_ONLY extension)
     cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)
     # Only what this build compiles is in its compilation database.
     if(NOT extension STREQUAL ".cpp" OR name STREQUAL "app/terminal_windows.cpp"
-       OR ((name MATCHES "^bench/" OR name STREQUAL "tests/support/literal_program.cpp")
+       OR ((name MATCHES "^bench/" OR name STREQUAL "tests/streams/literal_program.cpp")
            AND NOT TARGET torus_bench)
        OR (name STREQUAL "tests/process/windows_test.cpp" AND NOT TARGET torus_windows_tests))
       continue()

@@ -49,7 +49,7 @@ if(wasm_libraries AND TORUS_WASM_AR AND TORUS_WASM_OPT AND TORUS_NODE)
     list(APPEND TORUS_WASM_RUN --experimental-wasi-unstable-preview1)
   endif()
   # Node warns on standard error that WASI is experimental.
-  list(APPEND TORUS_WASM_RUN --no-warnings ${PROJECT_SOURCE_DIR}/tests/support/wasi_run.mjs)
+  list(APPEND TORUS_WASM_RUN --no-warnings ${PROJECT_SOURCE_DIR}/tests/streams/wasi_run.mjs)
   set(TORUS_WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
   ExternalProject_Add(torus_wasm
     SOURCE_DIR ${CMAKE_SOURCE_DIR}

@@ -9,9 +9,9 @@ from .jobs import Failed
 
 # The stream as the program is defined, written the plain way, and the library that lets it
 # run without its pauses; the WASI host that runs the module under Node.
-LITERAL_PROGRAM = "tests/support/literal_program.cpp"
-SKIP_PAUSE = "tests/support/skip_pause.cpp"
-WASI_HOST = "tests/support/wasi_run.mjs"
+LITERAL_PROGRAM = "tests/streams/literal_program.cpp"
+SKIP_PAUSE = "tests/shims/skip_pause.cpp"
+WASI_HOST = "tests/streams/wasi_run.mjs"
 FRAMES = 3
 
 

@@ -1,7 +1,7 @@
 #include "animation.hpp"
 #include "first_frame.hpp"
+#include "frame.hpp"
 #include "recording_console.hpp"
-#include "rotation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,44 +26,32 @@ TEST(Stream, StartsWithTheEraseThenTheFirstFrame) {
     EXPECT_EQ(console.bytes, "\x1b[2J\x1b[H" + test::first_frame_text() + "\a");
 }
 
-TEST(Stream, EveryFrameIsHomeTextPauseBell) {
+// Each frame goes out in one write before its pause: cursor home and the frame text, led by
+// the erase in the first frame's write and by the last frame's bell in each later one; the
+// last bell, once a counted run is over, goes alone.
+TEST(Stream, EveryFrameIsHomeAndTextInOneWriteThenItsPauseThenTheBell) {
     constexpr int kFrames = 40;
     test::RecordingConsole console;
     animate(console, kFrames);
     ASSERT_EQ(console.bytes.size(), kStreamStart + kFrames * kFrameOutput);
     ASSERT_EQ(console.pauses.size(), static_cast<std::size_t>(kFrames));
-    for (std::size_t f = 0; f < kFrames; ++f) {
-        const std::size_t start = kStreamStart + f * kFrameOutput;
-        const std::string frame = console.bytes.substr(start, kFrameOutput);
-        EXPECT_EQ(frame.substr(0, 3), "\x1b[H") << f;
-        const std::string text = frame.substr(3, 1761);
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23) << f;
-        EXPECT_EQ(text.find_first_of("\x1b\a"), std::string::npos) << f;
-        EXPECT_EQ(frame.back(), '\a') << f;
-        EXPECT_EQ(console.pauses[f].at, start + kFrameOutput - 1)
-            << f;  // the bell follows the pause
-        EXPECT_EQ(console.pauses[f].milliseconds, 1000) << f;
-    }
-}
-
-TEST(Stream, EachFrameGoesOutInOneWriteBeforeItsPause) {
-    constexpr int kFrames = 40;
-    test::RecordingConsole console;
-    animate(console, kFrames);
-    // The erase leads the first frame's write and each bell the next one's; the last bell,
-    // once a counted run is over, goes alone.
     ASSERT_EQ(console.writes.size(), kFrames + 1U);
-    EXPECT_EQ(console.writes.front(), kStreamStart + kFrameOutput - 1);
-    EXPECT_EQ(console.writes.back(), 1U);
+    const std::vector<std::string> writes = test::frame_writes(console.bytes, kFrames);
     std::size_t written = 0;
     for (std::size_t f = 0; f < kFrames; ++f) {
+        const std::string lead = f == 0 ? "\x1b[2J\x1b[H" : "\a\x1b[H";  // erase or bell, home
+        const std::string& write = writes[f];
+        EXPECT_EQ(console.writes[f], lead.size() + kTextLength) << f;
+        EXPECT_EQ(write.substr(0, lead.size()), lead) << f;
+        const std::string text = write.substr(lead.size());
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23) << f;
+        EXPECT_EQ(text.find_first_of("\x1b\a"), std::string::npos) << f;
         written += console.writes[f];
         EXPECT_EQ(console.pauses[f].at, written) << f;  // the frame is all out before it
-        if (f > 0) {
-            EXPECT_EQ(console.writes[f], kFrameOutput) << f;
-            EXPECT_EQ(console.bytes.substr(written - kFrameOutput, 4), "\a\x1b[H") << f;
-        }
+        EXPECT_EQ(console.pauses[f].milliseconds, 1000) << f;
     }
+    EXPECT_EQ(console.writes.back(), 1U);
+    EXPECT_EQ(console.bytes.back(), '\a');
 }
 
 TEST(Angles, AfterTheFirstFrame) {
@@ -73,23 +61,6 @@ TEST(Angles, AfterTheFirstFrame) {
     play_frame(console, animation);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(animation.A), 0x3D904285U);  // 0.070439376
     EXPECT_EQ(std::bit_cast<std::uint32_t>(animation.B), 0x3D104285U);  // 0.035219688
-}
-
-TEST(Angles, BIsHalfOfAAfterEveryIncrementUntilAStopsAt1024) {
-    float A = 0.0F;
-    float B = 0.0F;
-    long increments = 0;
-    for (;;) {
-        const float before = A;
-        add_one_increment(A, B);
-        ++increments;
-        ASSERT_EQ(B, A * 0.5F) << "after increment " << increments;
-        if (A == before) {
-            break;
-        }
-    }
-    EXPECT_EQ(A, 1024.0F);
-    EXPECT_EQ(B, 512.0F);
 }
 
 TEST(Angles, OneFrameAdvancesByWholeUnitsInTheLastPlace) {

@@ -1,4 +1,5 @@
-// Many increments taken at once must leave exactly what as many single increments leave.
+// The angles' increments: B stays half of A, and many increments taken at once leave
+// exactly what as many single increments leave.
 #include "rotation.hpp"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,23 @@ TEST(Rotation, EveryFrameOfTheRunUntilTheAnglesRest) {
             << frame;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(B), std::bit_cast<std::uint32_t>(B_stepwise))
             << frame;
+    }
+    EXPECT_EQ(A, 1024.0F);
+    EXPECT_EQ(B, 512.0F);
+}
+
+TEST(Rotation, BIsHalfOfAAfterEveryIncrementUntilAStopsAt1024) {
+    float A = 0.0F;
+    float B = 0.0F;
+    long increments = 0;
+    for (;;) {
+        const float before = A;
+        add_one_increment(A, B);
+        ++increments;
+        ASSERT_EQ(B, A * 0.5F) << "after increment " << increments;
+        if (A == before) {
+            break;
+        }
     }
     EXPECT_EQ(A, 1024.0F);
     EXPECT_EQ(B, 512.0F);

@@ -1,15 +1,16 @@
 // The Windows console layer's text-mode write, against an output that takes a write whole,
 // in pieces, or fails part way: built and run on every platform.
 #include "text_mode.hpp"
-#include "frame.hpp"
+#include "line_ends.hpp"
 #include "output.hpp"
+#include "recording_console.hpp"
+#include "test_names.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,42 +42,17 @@ struct Recorder {
     }
 };
 
-TEST(TextMode, CarriageReturnBeforeEveryLineFeedInOnePiece) {
-    PieceOutput output{{SIZE_MAX}, {}, {}};
-    const std::string bytes = "\a\x1b[H\nab\n\ncd";
-    write_text_mode(bytes.data(), bytes.size(), Recorder{&output});
-    EXPECT_EQ(output.taken, "\a\x1b[H\r\nab\r\n\r\ncd");
-    EXPECT_EQ(output.offered, std::vector<std::size_t>{output.taken.size()});
-}
-
-// The longest write the loop makes: the erase, cursor home and a frame text whose every
-// 81st byte is a line feed, 22 in all: 1768 bytes, 1790 once translated.
+// The longest write the loop makes: the erase, cursor home and the first frame's text, with
+// its 23 line feeds: 1768 bytes, 1791 once translated.
 std::string longest_write() {
-    std::string bytes = std::string(kEraseDisplay) + kCursorHome;
-    for (int k = 0; k < kTextLength; ++k) {
-        bytes += k % 81 == 0 ? '\n' : static_cast<char>('!' + k % 90);
-    }
-    return bytes;
+    return test::frame_writes(test::stream_of(1), 1).front();
 }
 
-std::string with_carriage_returns(const std::string& bytes) {
-    std::string translated;
-    for (const char byte : bytes) {
-        translated += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
-    }
-    return translated;
-}
-
-struct Pieces {
-    const char* name;
+struct Pieces : test::Named {
     std::vector<std::size_t> limits;
     std::size_t taken;  // bytes that arrive, SIZE_MAX for all of them
     std::size_t calls;  // writes made
 };
-
-void PrintTo(const Pieces& pieces, std::ostream* out) {
-    *out << pieces.name;
-}
 
 class TextModePieces : public testing::TestWithParam<Pieces> {};
 
@@ -86,7 +62,8 @@ TEST_P(TextModePieces, EveryByteInOrderUntilTheOutputFails) {
     const Pieces& pieces = GetParam();
     const std::string bytes = longest_write();
     ASSERT_EQ(bytes.size(), kOutputSize);
-    const std::string translated = with_carriage_returns(bytes);
+    const std::string translated = test::with_line_end(bytes, "\r\n");
+    ASSERT_EQ(translated.size(), 1791U);
     PieceOutput output{pieces.limits, {}, {}};
     write_text_mode(bytes.data(), bytes.size(), Recorder{&output});
 
@@ -102,14 +79,12 @@ TEST_P(TextModePieces, EveryByteInOrderUntilTheOutputFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, TextModePieces,
-                         testing::Values(Pieces{"Whole", {SIZE_MAX}, SIZE_MAX, 1},
-                                         Pieces{"UnevenPieces", {5, 700, 1, 3000}, SIZE_MAX, 4},
-                                         Pieces{"OneByteAtATime", {1}, SIZE_MAX, 1790},
-                                         Pieces{"FailsAfterAPart", {100, 0}, 100, 2},
-                                         Pieces{"TakesNothing", {0}, 0, 1}),
-                         [](const testing::TestParamInfo<Pieces>& param) {
-                             return param.param.name;
-                         });
+                         testing::Values(Pieces{{"Whole"}, {SIZE_MAX}, SIZE_MAX, 1},
+                                         Pieces{{"UnevenPieces"}, {5, 700, 1, 3000}, SIZE_MAX, 4},
+                                         Pieces{{"OneByteAtATime"}, {1}, SIZE_MAX, 1791},
+                                         Pieces{{"FailsAfterAPart"}, {100, 0}, 100, 2},
+                                         Pieces{{"TakesNothing"}, {0}, 0, 1}),
+                         test::row_name<Pieces>);
 
 }  // namespace
 }  // namespace torus

@@ -73,14 +73,13 @@ TEST(Hostile, EndsByBrokenPipeWhenItsReaderGoesAway) {
 TEST(Hostile, InterruptAndTerminateEndItAtOnceEvenInThePause) {
     // Erase, cursor home and frame text: everything before the pause, which here lasts ten
     // minutes. Ending well before that is ending in the pause.
-    constexpr std::size_t kFirstFrame = test::kStreamStart + test::kFrameOutput - 1;
     for (const int signal : {SIGINT, SIGTERM}) {
         test::Child child = test::start(torus_with(test::Output::pipe, TORUS_HOLD_PAUSE));
         ASSERT_EQ(child.failure, "");
         const std::string first = test::read_until(
-            child.out, [](const std::string& data) { return data.size() >= kFirstFrame; },
+            child.out, [](const std::string& data) { return data.size() >= test::kFirstWrite; },
             test::kHangLimit);
-        ASSERT_EQ(first.size(), kFirstFrame) << signal;
+        ASSERT_EQ(first.size(), test::kFirstWrite) << signal;
         kill(child.pid, signal);
         EXPECT_TRUE(test::ends_within(child, test::kHangLimit)) << signal;
         EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == signal) << signal;

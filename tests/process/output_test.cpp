@@ -4,6 +4,7 @@
 #include "child_process.hpp"
 #include "first_frame.hpp"
 #include "terminal.hpp"
+#include "test_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
-#include <ostream>
 #include <string>
 #include <thread>
 
@@ -155,16 +155,11 @@ struct Writer {
     }
 };
 
-struct Interruption {
-    const char* name;
+struct Interruption : test::Named {
     bool nonblocking;  // the output is O_NONBLOCK, as another process sharing it may set
     bool full;         // the output is full before the write
     int signals;       // signals that interrupt the writer while it is blocked
 };
-
-void PrintTo(const Interruption& interruption, std::ostream* out) {
-    *out << interruption.name;
-}
 
 class BusyOutput : public testing::TestWithParam<Interruption> {
   protected:
@@ -225,12 +220,12 @@ TEST_P(BusyOutput, EveryByteArrivesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, BusyOutput,
-    testing::Values(Interruption{"NonBlockingFull", true, true, 0},
-                    Interruption{"NonBlockingFullSignalledWhileWaiting", true, true, 3},
-                    Interruption{"NonBlockingEmptyShortWriteThenFull", true, false, 0},
-                    Interruption{"BlockingFullSignalledBeforeAnyByte", false, true, 3},
-                    Interruption{"BlockingEmptySignalledAfterPartWritten", false, false, 3}),
-    [](const testing::TestParamInfo<Interruption>& param) { return param.param.name; });
+    testing::Values(Interruption{{"NonBlockingFull"}, true, true, 0},
+                    Interruption{{"NonBlockingFullSignalledWhileWaiting"}, true, true, 3},
+                    Interruption{{"NonBlockingEmptyShortWriteThenFull"}, true, false, 0},
+                    Interruption{{"BlockingFullSignalledBeforeAnyByte"}, false, true, 3},
+                    Interruption{{"BlockingEmptySignalledAfterPartWritten"}, false, false, 3}),
+    test::row_name<Interruption>);
 
 // The built program's standard output is a pipe made non-blocking and full when it starts,
 // as when another process shares it. The program waits, and once the pipe is read the
@@ -276,14 +271,9 @@ enum class Dead : std::uint8_t {
     closed
 };
 
-struct DeadOutput {
-    const char* name;
+struct DeadOutput : test::Named {
     Dead kind;
 };
-
-void PrintTo(const DeadOutput& output, std::ostream* out) {
-    *out << output.name;
-}
 
 class FailedOutput : public testing::TestWithParam<DeadOutput> {};
 
@@ -348,14 +338,15 @@ TEST_P(FailedOutput, WriteEnds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, FailedOutput,
-    testing::Values(DeadOutput{"DevFull", Dead::dev_full},
-                    DeadOutput{"PipeWithNoReader", Dead::no_reader},
-                    DeadOutput{"NonBlockingPipeWithNoReader", Dead::no_reader_nonblocking},
-                    DeadOutput{"ReaderLeavesWhileTheWriteWaits", Dead::reader_leaves_while_waiting},
-                    DeadOutput{"ClosedDescriptor", Dead::closed}),
-    [](const testing::TestParamInfo<DeadOutput>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Outputs, FailedOutput,
+                         testing::Values(DeadOutput{{"DevFull"}, Dead::dev_full},
+                                         DeadOutput{{"PipeWithNoReader"}, Dead::no_reader},
+                                         DeadOutput{{"NonBlockingPipeWithNoReader"},
+                                                    Dead::no_reader_nonblocking},
+                                         DeadOutput{{"ReaderLeavesWhileTheWriteWaits"},
+                                                    Dead::reader_leaves_while_waiting},
+                                         DeadOutput{{"ClosedDescriptor"}, Dead::closed}),
+                         test::row_name<DeadOutput>);
 
 }  // namespace
 }  // namespace torus

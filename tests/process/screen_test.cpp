@@ -68,12 +68,9 @@ std::string without_trailing_spaces(std::string line) {
 
 // The 22 grid rows of each of the first frames, as a screen shows them.
 std::vector<std::vector<std::string>> first_frames(int count) {
-    const std::string stream = test::stream_of(count);
     std::vector<std::vector<std::string>> frames;
-    for (int f = 0; f < count; ++f) {
-        const std::size_t start =
-            test::kStreamStart + static_cast<std::size_t>(f) * test::kFrameOutput;
-        const std::string text = stream.substr(start + sizeof kCursorHome - 1, kTextLength);
+    for (const std::string& write : test::frame_writes(test::stream_of(count), count)) {
+        const std::string text = write.substr(write.size() - kTextLength);
         std::vector<std::string> rows;
         for (const std::string& line : lines_of(text.substr(1))) {
             rows.push_back(without_trailing_spaces(line));

@@ -2,16 +2,16 @@
 // would start it: the loop's own bytes, written a frame at a time, and nothing on standard
 // error.
 #include "child_process.hpp"
+#include "line_ends.hpp"
 #include "recording_console.hpp"
+#include "test_names.hpp"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
 #include <csignal>
-#include <cstddef>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +28,7 @@ const char* program_under_test() {
 
 // An output and how it carries the stream: what the program sends before it, and what each
 // line feed becomes on the way.
-struct Carrier {
-    const char* name;
+struct Carrier : test::Named {
     test::Output output;
     std::string_view before;
     std::string_view line_end;
@@ -39,28 +38,10 @@ struct Carrier {
 // carriage return and line feed; a socket keeps each write apart, so that each frame is seen
 // to go out in one write: the erase leads the first frame's, each bell the next frame's.
 constexpr Carrier kCarriers[] = {
-    {"PseudoTerminal", test::Output::terminal, "\x1b[92;40m", "\r\n"},
-    {"Pipe", test::Output::pipe, "", "\n"},
-    {"Socket", test::Output::records, "", "\n"},
+    {{"PseudoTerminal"}, test::Output::terminal, "\x1b[92;40m", "\r\n"},
+    {{"Pipe"}, test::Output::pipe, "", "\n"},
+    {{"Socket"}, test::Output::records, "", "\n"},
 };
-
-// Names the carrier in the test's parameters.
-void PrintTo(const Carrier& carrier, std::ostream* out) {
-    *out << carrier.name;
-}
-
-// The bytes with every line feed made the carrier's line end.
-std::string carried(const std::string& bytes, std::string_view line_end) {
-    std::string out;
-    for (const char byte : bytes) {
-        if (byte == '\n') {
-            out += line_end;
-        } else {
-            out += byte;
-        }
-    }
-    return out;
-}
 
 class FirstFrames : public testing::TestWithParam<Carrier> {};
 
@@ -69,13 +50,9 @@ TEST_P(FirstFrames, ArriveAsTheLoopWritesThemAFrameAWrite) {
     // Two frames: the first with the erase before it, then a second later the bell and the
     // second frame, each the loop's write.
     constexpr int kFrames = 2;
-    const std::string stream = test::stream_of(kFrames);
-    std::vector<std::string> writes;
-    for (std::size_t f = 0, at = 0; f < kFrames; ++f) {
-        const std::size_t size =
-            f == 0 ? test::kStreamStart + test::kFrameOutput - 1 : test::kFrameOutput;
-        writes.push_back(carried(stream.substr(at, size), carrier.line_end));
-        at += size;
+    std::vector<std::string> writes = test::frame_writes(test::stream_of(kFrames), kFrames);
+    for (std::string& write : writes) {
+        write = test::with_line_end(write, carrier.line_end);
     }
     writes.front().insert(0, carrier.before);
 
@@ -99,9 +76,7 @@ TEST_P(FirstFrames, ArriveAsTheLoopWritesThemAFrameAWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, FirstFrames, testing::ValuesIn(kCarriers),
-                         [](const testing::TestParamInfo<Carrier>& carrier) {
-                             return std::string(carrier.param.name);
-                         });
+                         test::row_name<Carrier>);
 
 }  // namespace
 }  // namespace torus

@@ -2,6 +2,7 @@
 // text mode puts before a line feed is taken out again, are the frames of this build; each
 // goes out in one write.
 #include "child_process.hpp"
+#include "line_ends.hpp"
 #include "recording_console.hpp"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@
 
 namespace torus {
 namespace {
-
-using test::kFrameOutput;
-using test::kStreamStart;
 
 // Wine's own messages, which it writes to the standard error it shares with the program:
 // its loader's ("wine: ..."), its debug channels' ("0024:err:ole:..."), and the display
@@ -47,18 +45,6 @@ std::string without_wine_lines(const std::string& errors, std::string& wine) {
     return own;
 }
 
-std::string without_carriage_returns(const std::string& text) {
-    std::string out;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const bool return_before_line_feed =
-            text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n';
-        if (!return_before_line_feed) {
-            out.push_back(text[k]);
-        }
-    }
-    return out;
-}
-
 TEST(Windows, FramesUnderWineMatchThisBuildEachInOneWrite) {
     // The program writes into a socket that keeps every write apart.
     constexpr int kFrames = 3;
@@ -79,16 +65,10 @@ TEST(Windows, FramesUnderWineMatchThisBuildEachInOneWrite) {
     RecordProperty("wine_messages", wine);
 
     ASSERT_EQ(writes.size(), static_cast<std::size_t>(kFrames)) << "fewer than three frames";
-    // The erase leads the first frame's write and each bell the next frame's.
-    const std::string expected = test::stream_of(kFrames);
-    std::size_t at = 0;
+    // Each of this build's writes, a carriage return before every line feed and nowhere else.
+    const std::vector<std::string> expected = test::frame_writes(test::stream_of(kFrames), kFrames);
     for (std::size_t f = 0; f < kFrames; ++f) {
-        const std::size_t size = f == 0 ? kStreamStart + kFrameOutput - 1 : kFrameOutput;
-        EXPECT_EQ(without_carriage_returns(writes[f]), expected.substr(at, size)) << "write " << f;
-        EXPECT_EQ(std::count(writes[f].begin(), writes[f].end(), '\r'),
-                  std::count(writes[f].begin(), writes[f].end(), '\n'))
-            << "a carriage return before every line feed, and nowhere else; write " << f;
-        at += size;
+        EXPECT_EQ(writes[f], test::with_line_end(expected[f], "\r\n")) << "write " << f;
     }
     EXPECT_EQ(errors, "");
 }

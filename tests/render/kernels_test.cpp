@@ -1,11 +1,13 @@
-// Every kernel the build ships against the step-by-step rasteriser: the same grid, characters
-// and depths bit for bit, for random pairs of angles across the whole range the run covers
-// (the run's own frames are held to the reference through the pinned stream digests, which
-// every kernel's stream and the reference's must print). A kernel this processor cannot run
-// is skipped, naming it: it is never counted as passed.
+// Every kernel the build ships against the reference rasteriser: the first frame against
+// the picture taken down by hand, then the same grid, characters and depths bit for bit at
+// random pairs of angles across the whole range the run covers (the run's own frames are
+// held to the reference through the pinned stream digests, which every kernel's stream and
+// the reference's must print). A kernel this processor cannot run is skipped, naming it:
+// it is never counted as passed.
 #include "dispatch.hpp"
+#include "first_frame.hpp"
 #include "frame.hpp"
-#include "printed_kernel.hpp"  // IWYU pragma: keep (GoogleTest prints kernels by it)
+#include "frames.hpp"
 #include "reference.hpp"
 #include "sweep.hpp"
 
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -21,6 +24,13 @@
 #include <vector>
 
 namespace torus {
+
+// Prints the kernel's name rather than its bytes, in GoogleTest's messages: beside the kernel
+// in its namespace, where GoogleTest looks for it.
+void PrintTo(InstructionSet set, std::ostream* out) {  // NOLINT(misc-use-internal-linkage)
+    *out << name_of(set);
+}
+
 namespace {
 
 constexpr long kFramesPerChunk = 500;
@@ -28,6 +38,66 @@ constexpr long kRandomPairs = 5000;
 
 // A kernel and the seed of the chunk it draws.
 using Chunk = std::tuple<InstructionSet, long>;
+
+// The kernel a test's parameter names.
+InstructionSet kernel_of(InstructionSet set) {
+    return set;
+}
+InstructionSet kernel_of(const Chunk& chunk) {
+    return std::get<0>(chunk);
+}
+
+// A test of the kernel its parameter names, with the sweep's tables made: skipped, naming
+// the kernel, where this processor cannot run it.
+template <class Parameter>
+class KernelTest : public testing::TestWithParam<Parameter> {
+  protected:
+    void SetUp() override {
+        if (!can_run(kernel())) {
+            GTEST_SKIP() << "the " << name_of(kernel()) << " kernel: this processor cannot run it";
+        }
+        make_tables(tables_);
+    }
+
+    [[nodiscard]] InstructionSet kernel() const { return kernel_of(this->GetParam()); }
+
+    // The frame the kernel draws at these angles.
+    [[nodiscard]] Frame draw(float A, float B) const {
+        Frame frame;
+        clear(frame);
+        rasteriser_for(kernel())(A, B, tables_, frame);
+        return frame;
+    }
+
+  private:
+    SweepTables tables_;
+};
+
+using FirstFrameOfKernel = KernelTest<InstructionSet>;
+
+TEST_P(FirstFrameOfKernel, DrawsThePicture) {
+    EXPECT_EQ(test::text_of(draw(0.0F, 0.0F)), test::first_frame_text())
+        << "the " << name_of(kernel()) << " kernel";
+}
+
+// The kernels this build ships.
+std::vector<InstructionSet> shipped_kernels() {
+    std::vector<InstructionSet> sets;
+    for (const InstructionSet set : kInstructionSets) {
+        if (built_with(set)) {
+            sets.push_back(set);
+        }
+    }
+    return sets;
+}
+
+// Names each test after its kernel.
+std::string kernel_name(const testing::TestParamInfo<InstructionSet>& info) {
+    return name_of(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, FirstFrameOfKernel, testing::ValuesIn(shipped_kernels()),
+                         kernel_name);
 
 // The random pairs of angles of a chunk, and the frames the reference draws for them.
 struct ReferenceChunk {
@@ -61,19 +131,7 @@ const ReferenceChunk& reference_chunk(long seed) {
     return last;
 }
 
-class RandomAngles : public testing::TestWithParam<Chunk> {
-  protected:
-    void SetUp() override {
-        set_ = std::get<0>(GetParam());
-        if (!can_run(set_)) {
-            GTEST_SKIP() << "the " << name_of(set_) << " kernel: this processor cannot run it";
-        }
-        make_tables(tables_);
-    }
-
-    InstructionSet set_ = InstructionSet::portable;
-    SweepTables tables_;
-};
+using RandomAngles = KernelTest<Chunk>;
 
 // Draws the chunk with the kernel and fails on the first byte that differs from the
 // reference's frame, naming the angles.
@@ -81,13 +139,11 @@ TEST_P(RandomAngles, MatchTheReference) {
     const ReferenceChunk& chunk = reference_chunk(std::get<1>(GetParam()));
     for (std::size_t k = 0; k < chunk.angles.size(); ++k) {
         const auto [A, B] = chunk.angles[k];
-        Frame actual;
-        clear(actual);
-        rasteriser_for(set_)(A, B, tables_, actual);
+        const Frame actual = draw(A, B);
         // Depths too are compared bit for bit: no tolerance, no -0 equal to +0.
         // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
         ASSERT_EQ(std::memcmp(&actual, &chunk.frames[k], sizeof actual), 0)
-            << "the " << name_of(set_) << " kernel differs at A = " << A << ", B = " << B;
+            << "the " << name_of(kernel()) << " kernel differs at A = " << A << ", B = " << B;
     }
 }
 
@@ -95,10 +151,8 @@ TEST_P(RandomAngles, MatchTheReference) {
 std::vector<Chunk> chunks(long count) {
     std::vector<Chunk> all;
     for (long first = 1; first <= count; first += kFramesPerChunk) {
-        for (const InstructionSet set : kInstructionSets) {
-            if (built_with(set)) {
-                all.emplace_back(set, first);
-            }
+        for (const InstructionSet set : shipped_kernels()) {
+            all.emplace_back(set, first);
         }
     }
     return all;

@@ -33,18 +33,17 @@ inline constexpr std::array<std::string_view, 20> kFirstFrameRows = {
     "                                ..,--------,..                                 ",
 };
 
-// The first frame's text as it reaches an output: a line end, then the 22 rows of columns 1
-// to 79, each followed by a line end (a line feed, or carriage return and line feed where a
-// terminal or Windows's text mode turns one into the other).
-inline std::string first_frame_text(std::string_view line_end = "\n") {
-    std::string text(line_end);
+// The first frame's text: a line feed, then the 22 rows of columns 1 to 79, each followed
+// by a line feed.
+inline std::string first_frame_text() {
+    std::string text = "\n";
     for (int y = 0; y < kFirstDrawnRow; ++y) {
         text += std::string(79, ' ');
-        text += line_end;
+        text += '\n';
     }
     for (const std::string_view row : kFirstFrameRows) {
         text += row;
-        text += line_end;
+        text += '\n';
     }
     return text;
 }
