@@ -14,9 +14,9 @@ import unittest
 
 BUNDLE_PAGE, ESBUILD = sys.argv[1:3]
 del sys.argv[1:3]
-spec = importlib.util.spec_from_file_location("bundle_page", BUNDLE_PAGE)
-bundle_page = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(bundle_page)
+found = importlib.util.spec_from_file_location("bundle_page", BUNDLE_PAGE)
+bundle_page = importlib.util.module_from_spec(found)
+found.loader.exec_module(bundle_page)
 
 TEMPLATE = """<title>torus @TORUS_VERSION@</title>
 <style>/*@xterm.css@*/</style>
