@@ -120,7 +120,8 @@ Tally tally_frame(float A, float B) {
             const float held = t.frame.inverse_depth[s.x + 80 * s.y];
             t.equal_depth += s.inverse_depth == held ? 1 : 0;
             plot(t.frame, s.x, s.y, s.inverse_depth, shade(s.luminance));
-            plot_accepting_equal_depth(t.equal_depth_wins, s.x, s.y, s.inverse_depth, shade(s.luminance));
+            plot_accepting_equal_depth(t.equal_depth_wins, s.x, s.y, s.inverse_depth,
+                                       shade(s.luminance));
             if (t.frame.inverse_depth[s.x + 80 * s.y] != held) {
                 ++t.accepted;
                 t.min_D = std::min(t.min_D, s.inverse_depth);
