@@ -2,7 +2,6 @@
 // shows must be one of the first frames, in light green on black, with the bell rung.
 #include "child_process.hpp"
 #include "frame.hpp"
-#include "output.hpp"
 #include "recording_console.hpp"
 
 #include <gtest/gtest.h>
