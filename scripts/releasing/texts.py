@@ -35,8 +35,11 @@ def wrap(text, columns=COLUMNS):
 
 
 def too_wide(text, columns=COLUMNS):
-    """The lines of TEXT wider than COLUMNS characters (a line's end not counted)."""
-    return [line for line in text.replace("\r\n", "\n").split("\n") if len(line) > columns]
+    """The lines of TEXT wider than COLUMNS characters (a line's end not counted), but those of
+    the copyright files quoted after it as Debian gives them (see copyrights), whose lines are
+    their authors' (Debian 13's MinGW-w64 copyright names files wider than 80 columns)."""
+    own = text.replace("\r\n", "\n").split(COPIED_HEADING, 1)[0]
+    return [line for line in own.split("\n") if len(line) > columns]
 
 
 def static_readme(version, processor, kernel):
@@ -88,10 +91,14 @@ torus-{version}.tar.gz beside this archive.
 """)
 
 
+# What starts each copyright file quoted after a notice.
+COPIED_HEADING = "\n==== "
+
+
 def copyrights(packages):
     """The copyright files that follow a notice: for each (package's name, its copyright file's
     text), a heading and the text."""
-    return "".join(f"\n==== {name} ====\n\n{text}" for name, text in packages)
+    return "".join(f"{COPIED_HEADING}{name} ====\n\n{text}" for name, text in packages)
 
 
 def windows_notice(version, runtime, libstdcxx, libgcc, copied):

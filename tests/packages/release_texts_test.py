@@ -39,6 +39,10 @@ class Wrap(unittest.TestCase):
             "README": texts.static_readme(LONG_VERSION, "ppc64le", "3.10.0"),
             "NOTICE": texts.static_notice(LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE),
             "NOTICE.txt": texts.windows_notice(LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE, []),
+            # A copyright file is quoted as Debian gives it, its lines its authors'.
+            "NOTICE.txt with a copyright file": texts.windows_notice(
+                LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE,
+                [("mingw-w64", "Files:\n" + " " * 7 + "mingw-w64-headers/" + "x" * 90 + ".idl\nLicense: ZPL-2.1.\n")]),
             "the page's notice": texts.web_notice(LONG_VERSION, "5.5.0", [("libc.a", LONG_PACKAGE)], []),
         }
         for name, text in made.items():
