@@ -49,3 +49,22 @@ function(torus_missing_tool tool package purpose)
     set_tests_properties(missing:${tool} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS full)
   endif()
 endfunction()
+
+# Sets VAR to a python3 that imports the module: the tests' own (TORUS_PYTHON), or else
+# Debian's, /usr/bin/python3, where Debian's packages install their modules. Where neither
+# does, VAR is empty and the test that reports the missing package is registered.
+function(torus_find_python_module var module package purpose)
+  find_program(TORUS_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  foreach(python IN ITEMS "${TORUS_PYTHON}" "${TORUS_DEBIAN_PYTHON}")
+    if(python)
+      execute_process(COMMAND ${python} -c "import ${module}" RESULT_VARIABLE failed
+                      OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+      if(failed EQUAL 0)
+        set(${var} ${python} PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${var} "" PARENT_SCOPE)
+  torus_missing_tool(${package} ${package} "${purpose}")
+endfunction()
