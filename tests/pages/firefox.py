@@ -1,83 +1,17 @@
 """Firefox, headless, spoken to in WebDriver BiDi over a WebSocket, for the web page's test.
 
 Firefox serves WebDriver BiDi itself (Debian has no geckodriver), on a port it chooses and
-names on its standard error. The WebSocket client here is the least one that talks to it:
-text messages, masked as a client's must be, in frames of any length.
+names on its standard error; websocket-client (Debian's python3-websocket) talks to it.
 """
 import base64
 import json
-import os
 import re
-import socket
-import struct
 import subprocess
 import threading
 
+import websocket
+
 STARTUP_PATIENCE = 240  # seconds for Firefox to start listening, however loaded the machine
-
-
-class WebSocket:
-    """A WebSocket client's side of one connection: JSON messages out and in."""
-
-    def __init__(self, host, port, path):
-        self.socket = socket.create_connection((host, port), timeout=STARTUP_PATIENCE)
-        self.socket.settimeout(None)
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.socket.sendall(
-            f"GET {path} HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\n"
-            f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n"
-            .encode())
-        self.buffer = b""
-        while b"\r\n\r\n" not in self.buffer:
-            self.buffer += self.receive_some()
-        head, self.buffer = self.buffer.split(b"\r\n\r\n", 1)
-        if b" 101 " not in head.split(b"\r\n")[0]:
-            raise RuntimeError(f"Firefox refused the WebSocket: {head.decode(errors='replace')}")
-
-    def receive_some(self):
-        chunk = self.socket.recv(65536)
-        if not chunk:
-            raise RuntimeError("Firefox closed its WebSocket")
-        return chunk
-
-    def take(self, count):
-        while len(self.buffer) < count:
-            self.buffer += self.receive_some()
-        taken, self.buffer = self.buffer[:count], self.buffer[count:]
-        return taken
-
-    def send(self, message):
-        data = json.dumps(message).encode()
-        if len(data) < 126:
-            length = bytes([0x80 | len(data)])
-        elif len(data) < 1 << 16:
-            length = bytes([0x80 | 126]) + struct.pack(">H", len(data))
-        else:
-            length = bytes([0x80 | 127]) + struct.pack(">Q", len(data))
-        mask = os.urandom(4)
-        masked = bytes(byte ^ mask[i % 4] for i, byte in enumerate(data))
-        self.socket.sendall(bytes([0x81]) + length + mask + masked)  # one final text frame
-
-    def receive(self):
-        message = b""
-        while True:
-            first, second = self.take(2)
-            length = second & 0x7F
-            if length == 126:
-                length = struct.unpack(">H", self.take(2))[0]
-            elif length == 127:
-                length = struct.unpack(">Q", self.take(8))[0]
-            payload = self.take(length)
-            opcode = first & 0x0F
-            if opcode == 0x8:
-                raise RuntimeError("Firefox closed its WebSocket")
-            if opcode in (0x0, 0x1, 0x2):
-                message += payload
-                if first & 0x80:
-                    return json.loads(message)
-
-    def close(self):
-        self.socket.close()
 
 
 class Firefox:
@@ -100,7 +34,14 @@ class Firefox:
             raise RuntimeError("Firefox did not start WebDriver BiDi")
         # What Firefox says later is not read, but must not fill its pipe.
         threading.Thread(target=self.process.stderr.read, daemon=True).start()
-        self.socket = WebSocket(*address, "/session")
+        # No Origin header: Firefox refuses a WebSocket from any origin it was not told of.
+        self.socket = websocket.create_connection(
+            f"ws://{address[0]}:{address[1]}/session",
+            timeout=STARTUP_PATIENCE,
+            suppress_origin=True,
+            http_no_proxy=[address[0]],
+        )
+        self.socket.settimeout(None)
         self.next_id = 0
         self.events = []
         self.context = None
@@ -110,15 +51,22 @@ class Firefox:
 
     def send(self, method, params=None):
         self.next_id += 1
-        self.socket.send({"id": self.next_id, "method": method, "params": params or {}})
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params or {}}))
         while True:
-            answer = self.socket.receive()
+            answer = self.receive()
             if answer.get("id") == self.next_id:
                 if answer.get("type") == "error":
                     raise RuntimeError(f"{method}: {answer.get('error')}: {answer.get('message')}")
                 return answer["result"]
             if answer.get("type") == "event":
                 self.events.append(answer)
+
+    def receive(self):
+        """The next message from Firefox."""
+        text = self.socket.recv()
+        if not text:  # what websocket-client returns for a close frame
+            raise RuntimeError("Firefox closed its WebSocket")
+        return json.loads(text)
 
     def open(self, url, before=()):
         """A new tab, at url, with scripts run before the page's own."""
