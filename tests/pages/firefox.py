@@ -11,18 +11,38 @@ import threading
 
 import websocket
 
+from browser import Browser
+
 STARTUP_PATIENCE = 240  # seconds for Firefox to start listening, however loaded the machine
 
 
-class Firefox:
+class Firefox(Browser):
     """Headless Firefox: one tab at a time, its viewport and device pixels emulated."""
+
     engine = "firefox"
+    screenshots = True
+    # Firefox ESR's WebDriver BiDi offers no touch screen, accessibility tree, media features,
+    # slower processor or scripts turned off.
+    touch_screen = False
+    accessibility_tree = False
+    reduced_motion = False
+    slow_processor = False
+    scripts_off = False
 
     def __init__(self, firefox, profile):
         self.process = subprocess.Popen(
-            [firefox, "--headless", "--no-remote", "--profile", profile,
-             "--remote-debugging-port=0", "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            [
+                firefox,
+                "--headless",
+                "--no-remote",
+                "--profile",
+                profile,
+                "--remote-debugging-port=0",
+                "about:blank",
+            ],
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+        )
         address = None
         for line in self.process.stderr:
             found = re.search(rb"WebDriver BiDi listening on ws://([\d.]+):(\d+)", line)
@@ -68,47 +88,65 @@ class Firefox:
             raise RuntimeError("Firefox closed its WebSocket")
         return json.loads(text)
 
-    def open(self, url, before=()):
-        """A new tab, at url, with scripts run before the page's own."""
+    def load(self, url, before, conditions):
+        """A new tab, at url, with scripts run before the page's own, in a window of the
+        conditions' size."""
         self.context = self.send("browsingContext.create", {"type": "tab"})["context"]
         self.preloads = [
-            self.send("script.addPreloadScript",
-                      {"functionDeclaration": f"() => {{ {source} }}", "contexts": [self.context]})
-            ["script"] for source in before]
-        self.size_window(1280, 800, False)
-        self.send("browsingContext.navigate",
-                  {"context": self.context, "url": url, "wait": "interactive"})
+            self.send(
+                "script.addPreloadScript",
+                {"functionDeclaration": f"() => {{ {source} }}", "contexts": [self.context]},
+            )["script"]
+            for source in before
+        ]
+        self.size_window(conditions.width, conditions.height, conditions.phone)
+        self.send(
+            "browsingContext.navigate", {"context": self.context, "url": url, "wait": "interactive"}
+        )
 
-    def evaluate(self, expression):
-        result = self.send("script.evaluate", {
-            "expression": f"(() => {{ const text = JSON.stringify((\n{expression}\n)); "
-                          "return text === undefined ? 'null' : text; })()",
-            "target": {"context": self.context}, "awaitPromise": False})
+    def evaluate_to_text(self, script):
+        result = self.send(
+            "script.evaluate",
+            {"expression": script, "target": {"context": self.context}, "awaitPromise": False},
+        )
         if result["type"] == "exception":
-            raise RuntimeError(f"{expression}: {result['exceptionDetails'].get('text')}")
-        return json.loads(result["result"]["value"])
+            raise RuntimeError(f"{script}: {result['exceptionDetails'].get('text')}")
+        return result["result"]["value"]
 
     def size_window(self, width, height, phone):
         """The tab's viewport, width by height CSS pixels; on a phone, three device pixels to
         a CSS pixel. (Firefox has no emulation of a phone's browser beyond that.)"""
-        self.send("browsingContext.setViewport",
-                  {"context": self.context, "viewport": {"width": width, "height": height},
-                   "devicePixelRatio": 3 if phone else 1})
-
-    def emulate_touch(self, enabled):
-        return False  # Firefox's WebDriver BiDi has no touch screen to offer
+        self.send(
+            "browsingContext.setViewport",
+            {
+                "context": self.context,
+                "viewport": {"width": width, "height": height},
+                "devicePixelRatio": 3 if phone else 1,
+            },
+        )
 
     def press_space(self):
-        self.send("input.performActions", {"context": self.context, "actions": [
-            {"type": "key", "id": "keyboard",
-             "actions": [{"type": "keyDown", "value": " "}, {"type": "keyUp", "value": " "}]}]})
-
-    def accessible_names(self):
-        return None  # WebDriver BiDi gives no accessibility tree
+        self.send(
+            "input.performActions",
+            {
+                "context": self.context,
+                "actions": [
+                    {
+                        "type": "key",
+                        "id": "keyboard",
+                        "actions": [
+                            {"type": "keyDown", "value": " "},
+                            {"type": "keyUp", "value": " "},
+                        ],
+                    }
+                ],
+            },
+        )
 
     def screenshot(self):
         return base64.b64decode(
-            self.send("browsingContext.captureScreenshot", {"context": self.context})["data"])
+            self.send("browsingContext.captureScreenshot", {"context": self.context})["data"]
+        )
 
     def close_page(self):
         """Closes the tab; what its page reported as errors."""
@@ -116,10 +154,13 @@ class Firefox:
         for script in self.preloads:
             self.send("script.removePreloadScript", {"script": script})
         self.send("browsingContext.close", {"context": context})
-        return [event["params"].get("text") or str(event["params"])
-                for event in self.events
-                if event["method"] == "log.entryAdded" and event["params"].get("level") == "error"
-                and event["params"].get("source", {}).get("context") == context]
+        return [
+            event["params"].get("text") or str(event["params"])
+            for event in self.events
+            if event["method"] == "log.entryAdded"
+            and event["params"].get("level") == "error"
+            and event["params"].get("source", {}).get("context") == context
+        ]
 
     def close(self):
         self.socket.close()

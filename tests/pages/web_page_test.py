@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The web page, torus.html, in one browser engine: Chromium (Blink), Firefox (Gecko) or
-WebKitGTK (WebKit), one browser for every case. Served on 127.0.0.1 by a server of this
-test's own and opened from disk, it must show 22 rows that are exactly one of the program's
-frames, in light green on black, with no error on the page's console; the frames it may show
-are the native program's own (run with its pauses skipped), not anything the page wrote.
-Its terminal fits every screen, it can be paused, it says what it is doing and, in plain
-words, why it cannot run where it cannot. What only Chromium lets a test emulate (reduced
-motion, a slow processor, scripts turned off) or read (the accessibility tree) is checked
-in Chromium alone.
+WebKitGTK (WebKit), one browser for every case, each driven through one interface
+(browser.py). Served on 127.0.0.1 by a server of this test's own and opened from disk, it
+must show 22 rows that are exactly one of the program's frames, in light green on black,
+with no error on the page's console; the frames it may show are the native program's own
+(run with its pauses skipped), not anything the page wrote. Its terminal fits every screen,
+it can be paused, it says what it is doing and, in plain words, why it cannot run where it
+cannot. What only some engines let a test emulate (a touch screen, reduced motion, a slow
+processor, scripts turned off) or read (the accessibility tree, a picture of the page) is
+checked where the browser states that it can: today, all of it in Chromium.
 
 No verdict here depends on how busy the machine is: waits are long and fail only when what
 is waited for never comes, and the one clock read proves the program's pause too short,
@@ -31,9 +32,7 @@ import tempfile
 import threading
 import time
 
-from chromium import Chromium
-from firefox import Firefox
-from webkit import WebKit
+from browser import Conditions
 
 FRAMES = 1000  # the native frames the page may show: more than it reaches in any wait here
 PATIENCE = 240  # seconds to wait for what must come, however loaded the machine
@@ -247,17 +246,15 @@ def check_served(browser, url, frames, failures, screenshot):
     gaps = [later - earlier for earlier, later in zip(times, times[1:])]
     if min(gaps) < SHORTEST_PAUSE_MS:
         failures.append(f"served: frames written {min(gaps):.0f} ms apart: the pause is cut short")
-    picture = browser.screenshot() if screenshot else None
-    if picture:
+    if screenshot and browser.screenshots:
         with open(screenshot, "wb") as png:
-            png.write(picture)
+            png.write(browser.screenshot())
     elif screenshot:
         print(f"no picture of the page: this test takes none in {browser.engine}")
 
     # To assistive technology the terminal is a described picture; its rows are not read.
-    # (Only Chromium shows its accessibility tree to a test.)
-    names = browser.accessible_names()
-    if names is not None:
+    if browser.accessibility_tree:
+        names = browser.accessible_names()
         if not any(role == "image" and "torus" in name for role, name in names):
             failures.append("served: no described picture of the torus for assistive technology")
         read = [name for _, name in names if FRAME_TEXT.search(name)]
@@ -292,13 +289,9 @@ def check_held_from_start(browser, url, frames, failures):
     """Where the system asks for reduced motion, the page starts held on the first frame;
     opened on the smallest phone, with a slow processor, it comes to fit it whatever order
     the terminal's first renders and the program's first frame come in."""
-    name, width, height, _ = SCREENS[0]
-    browser.open(url, before=[WRITES], setup=[
-        ("Emulation.setCPUThrottlingRate", {"rate": SLOW_PHONE}),
-        ("Emulation.setEmulatedMedia",
-         {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]}),
-        ("Emulation.setDeviceMetricsOverride",
-         {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})])
+    name, width, height, phone = SCREENS[0]
+    conditions = Conditions(width, height, phone, reduced_motion=True, slowdown=SLOW_PHONE)
+    browser.open(url, before=[WRITES], conditions=conditions)
     first, screen = wait_for_frame(browser, frames)
     if first != 0:
         failures.append(f"reduced motion: not the first frame but {first}; the screen shows:\n"
@@ -327,7 +320,7 @@ def check_from_disk(browser, url, frames, failures):
 
 def check_without_javascript(browser, url, box, failures):
     """Without JavaScript the page says it needs it, in a box of the size it runs in."""
-    browser.open(url, setup=[("Emulation.setScriptExecutionDisabled", {"value": True})])
+    browser.open(url, conditions=Conditions(scripts=False))
     wait_for(browser, "document.readyState === 'complete'")
     text = browser.evaluate("document.body.innerText")
     if "needs JavaScript" not in text or "starting torus" in text:
@@ -381,12 +374,30 @@ def end_descendants():
                 pass
 
 
-# The browsers, by their engines: how each is started, from what programs.
-ENGINES = {
-    "chromium": lambda programs, profile: Chromium(programs[0], profile),
-    "firefox": lambda programs, profile: Firefox(programs[0], profile),
-    "webkit": lambda programs, profile: WebKit(programs[0], programs[1], profile),
-}
+def start_chromium(programs, profile):
+    """Headless Chromium, started from its program."""
+    from chromium import Chromium
+
+    return Chromium(programs[0], profile)
+
+
+def start_firefox(programs, profile):
+    """Headless Firefox, started from its program (its driver needs websocket-client)."""
+    from firefox import Firefox
+
+    return Firefox(programs[0], profile)
+
+
+def start_webkit(programs, profile):
+    """WebKitGTK, on an Xvfb, in Debian's python3 that has its bindings."""
+    from webkit import WebKit
+
+    return WebKit(programs[0], programs[1], profile)
+
+
+# The browsers, by their engines: how each is started, from what programs. Each driver is
+# imported when its engine is asked for, so that one engine's packages are not another's.
+ENGINES = {"chromium": start_chromium, "firefox": start_firefox, "webkit": start_webkit}
 
 
 # What a reader sees, asked of the page by script alone. The words the page shows, the
@@ -435,7 +446,9 @@ def show_on_screen(browser, width, height, phone):
     """Sizes the page's window as a screen of width x height, a phone's a touch screen where
     the engine can emulate one; whether it did emulate the touch screen."""
     browser.size_window(width, height, phone)
-    return browser.emulate_touch(phone)
+    if browser.touch_screen:
+        browser.emulate_touch(phone)
+    return browser.touch_screen
 
 
 def check_reader_view(browser, url, failures):
@@ -521,11 +534,10 @@ def main():
         try:
             browser = ENGINES[options.engine](options.programs, profile)
             box = check_served(browser, urls["served"], frames, failures, options.screenshot)
-            # Reduced motion, a slow processor and scripts turned off: emulated by Chromium alone.
-            if browser.engine == "chromium":
+            if browser.reduced_motion and browser.slow_processor:
                 check_held_from_start(browser, urls["served"], frames, failures)
             check_from_disk(browser, urls["disk"], frames, failures)
-            if browser.engine == "chromium":
+            if browser.scripts_off:
                 check_without_javascript(browser, urls["served"], box, failures)
             check_refusals(browser, urls, failures)
             check_reader_view(browser, urls["disk"], failures)

@@ -12,40 +12,65 @@ import os
 import subprocess
 import sys
 
+from browser import Browser
+
 SCREEN = "3840x2160x24"  # the largest window the test asks for, and then some
 
 # Sent to the page before its own scripts: what it reports as errors, passed to this program.
 ERRORS = """(() => {
   const report = (text) => window.webkit.messageHandlers.pageErrors.postMessage(String(text));
-  addEventListener('error', (event) => report(event.message || 'error loading ' + (event.target && event.target.src)), true);
+  addEventListener('error', (event) => report(
+    event.message || 'error loading ' + (event.target && event.target.src)), true);
   addEventListener('unhandledrejection', (event) => report('unhandled rejection: ' + event.reason));
   const error = console.error;
   console.error = function (...args) { report(args.join(' ')); return error.apply(this, args); };
 })();"""
 
 
-class WebKit:
+class WebKit(Browser):
     """WebKitGTK on an X server of its own: one page at a time, in a window of its own size."""
+
     engine = "webkit"
+    # WebKitGTK emulates no touch screen, media features or slower processor, and gives its
+    # accessibility tree to no embedder; a picture of the view would need cairo's Python
+    # bindings too, and this window does not turn its pages' scripts off.
+    touch_screen = False
+    accessibility_tree = False
+    screenshots = False
+    reduced_motion = False
+    slow_processor = False
+    scripts_off = False
 
     def __init__(self, xvfb, python, profile):
         display_read, display_write = os.pipe()
         self.server = subprocess.Popen(
             [xvfb, "-displayfd", str(display_write), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-            pass_fds=(display_write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(display_write,),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         os.close(display_write)
         with os.fdopen(display_read) as told:
             display = told.readline().strip()  # written once the server takes clients
         if not display:
             self.server.wait()
             raise RuntimeError("Xvfb did not start")
-        environment = dict(os.environ, DISPLAY=f":{display}", HOME=profile,
-                           XDG_CACHE_HOME=profile, XDG_DATA_HOME=profile, XDG_CONFIG_HOME=profile,
-                           XDG_RUNTIME_DIR=profile)
+        environment = dict(
+            os.environ,
+            DISPLAY=f":{display}",
+            HOME=profile,
+            XDG_CACHE_HOME=profile,
+            XDG_DATA_HOME=profile,
+            XDG_CONFIG_HOME=profile,
+            XDG_RUNTIME_DIR=profile,
+        )
         environment.pop("WAYLAND_DISPLAY", None)
         self.view = subprocess.Popen(
-            [python, os.path.abspath(__file__)], env=environment,
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            [python, os.path.abspath(__file__)],
+            env=environment,
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+        )
 
     def send(self, **command):
         self.view.stdin.write(json.dumps(command).encode() + b"\n")
@@ -58,30 +83,22 @@ class WebKit:
             raise RuntimeError(answer["error"])
         return answer.get("value")
 
-    def open(self, url, before=()):
-        """A new page, at url, with scripts run before the page's own, in a 1280 x 800 window."""
-        self.size_window(1280, 800, False)
-        self.send(open=url, before=list(before))
+    def load(self, url, before, conditions):
+        """A new page, at url, with scripts run before the page's own, in a window of the
+        conditions' size."""
+        self.size_window(conditions.width, conditions.height, conditions.phone)
+        self.send(open=url, before=before)
 
-    def evaluate(self, expression):
-        return self.send(evaluate=expression)
+    def evaluate_to_text(self, script):
+        return self.send(evaluate=script)
 
     def size_window(self, width, height, phone):
         """The page's window, width by height CSS pixels. WebKitGTK has no emulation of a
         phone: a phone is its screen's size, at one device pixel to a CSS pixel."""
         self.send(size=[width, height])
 
-    def emulate_touch(self, enabled):
-        return False  # WebKitGTK has no emulation of a touch screen
-
     def press_space(self):
         self.send(key=" ")
-
-    def accessible_names(self):
-        return None  # WebKitGTK gives no accessibility tree to its embedder
-
-    def screenshot(self):
-        return None  # a picture of the view would need cairo's Python bindings too
 
     def close_page(self):
         """Closes the page; what it reported as errors."""
@@ -96,6 +113,7 @@ class WebKit:
 def serve():
     """Shows one web view in a window and carries out the test's commands on it."""
     import gi
+
     gi.require_version("Gtk", "3.0")
     gi.require_version("Gdk", "3.0")
     gi.require_version("WebKit2", "4.1")
@@ -124,9 +142,15 @@ def serve():
         scripts.connect("script-message-received::pageErrors", on_error)
         scripts.register_script_message_handler("pageErrors")
         for source in [ERRORS, *before]:
-            scripts.add_script(WebKit2.UserScript.new(
-                source, WebKit2.UserContentInjectedFrames.TOP_FRAME,
-                WebKit2.UserScriptInjectionTime.START, None, None))
+            scripts.add_script(
+                WebKit2.UserScript.new(
+                    source,
+                    WebKit2.UserContentInjectedFrames.TOP_FRAME,
+                    WebKit2.UserScriptInjectionTime.START,
+                    None,
+                    None,
+                )
+            )
         view = WebKit2.WebView(web_context=context, user_content_manager=scripts)
         view.get_settings().set_allow_file_access_from_file_urls(False)
         state["view"], state["errors"] = view, []
@@ -144,20 +168,18 @@ def serve():
             view.disconnect(handlers[1])
             answer(error=f"{uri}: {error.message}")
             return True
+
         handlers = [view.connect("load-changed", loading), view.connect("load-failed", failed)]
         view.load_uri(url)
 
-    def evaluate(expression):
+    def evaluate(script):
         def done(view, result):
             try:
-                value = view.evaluate_javascript_finish(result)
-                answer(value=json.loads(value.to_string()))
+                answer(value=view.evaluate_javascript_finish(result).to_string())
             except GLib.Error as error:
-                answer(error=f"{expression}: {error.message}")
-        state["view"].evaluate_javascript(
-            f"(() => {{ const text = JSON.stringify((\n{expression}\n)); "
-            "return text === undefined ? 'null' : text; })()",
-            -1, None, None, None, done)
+                answer(error=f"{script}: {error.message}")
+
+        state["view"].evaluate_javascript(script, -1, None, None, None, done)
 
     def press(key):
         # A key press and release as the window system delivers them, to the focused view.
@@ -165,7 +187,11 @@ def serve():
         view.grab_focus()
         keyboard = Gdk.Display.get_default().get_default_seat().get_keyboard()
         keyval = Gdk.unicode_to_keyval(ord(key))
-        code = Gdk.Keymap.get_for_display(Gdk.Display.get_default()).get_entries_for_keyval(keyval)[1][0].keycode
+        code = (
+            Gdk.Keymap.get_for_display(Gdk.Display.get_default())
+            .get_entries_for_keyval(keyval)[1][0]
+            .keycode
+        )
         for kind in (Gdk.EventType.KEY_PRESS, Gdk.EventType.KEY_RELEASE):
             event = Gdk.Event.new(kind)
             event.key.window = view.get_window()
