@@ -32,8 +32,8 @@ class WebKit(Browser):
 
     engine = "webkit"
     # WebKitGTK emulates no touch screen, media features or slower processor, and gives its
-    # accessibility tree to no embedder; a picture of the view would need cairo's Python
-    # bindings too, and this window does not turn its pages' scripts off.
+    # accessibility tree to no embedder; with JavaScript turned off it evaluates none of the
+    # test's scripts either, and a picture of the view would need cairo's Python bindings.
     touch_screen = False
     accessibility_tree = False
     screenshots = False
