@@ -453,7 +453,8 @@ def show_on_screen(browser, width, height, phone):
 
 def check_reader_view(browser, url, failures):
     """What a reader sees, opened from disk: the version; the licences one click away, opened
-    within the page in a dialog that the keyboard and assistive technology reach; words for
+    within the page in a dialog that the keyboard and assistive technology reach, wrapping
+    within the smallest phone's screen a long address among them; words for
     people who do not program, with no keys named on a touch screen; and at 1280 x 800 the
     whole page in view without scrolling."""
     browser.open(url)
