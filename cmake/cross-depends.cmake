@@ -85,7 +85,7 @@ endfunction()
 # program finds them.
 set(work ${CPACK_TORUS_PROGRAM}.depends)
 file(REMOVE_RECURSE ${work})
-file(MAKE_DIRECTORY ${work}/debian/torus/DEBIAN ${work}/debian/torus/usr/bin ${work}/debian/libc6/DEBIAN)
+file(MAKE_DIRECTORY ${work}/debian/torus/DEBIAN ${work}/debian/torus/usr/bin)
 file(WRITE ${work}/debian/control "")
 file(COPY_FILE ${CPACK_TORUS_PROGRAM} ${work}/debian/torus/usr/bin/torus)
 
@@ -96,14 +96,18 @@ set(symbols "")
 foreach(library IN LISTS needed)
   string(REGEX REPLACE "^Shared library: \\[(.*)\\]$" "\\1" library "${library}")
   set(path ${CPACK_TORUS_TARGET_LIBRARIES}/${library})
-  torus_depends_output(owner dpkg-query --search ${path})
+  # A library of no cross package (x86-64's, this machine's own libc6) is dpkg-shlibdeps's
+  # to find with its package's symbols file.
+  execute_process(COMMAND dpkg-query --search ${path} OUTPUT_VARIABLE owner ERROR_QUIET)
   if(owner MATCHES "^libc6-[^ ]+-cross: ")
     string(APPEND symbols "${library} libc6 #MINVER#\n")
     torus_library_symbols(${path} symbols)
     file(COPY ${path} DESTINATION ${work}/debian/libc6${CPACK_TORUS_TARGET_LIBRARIES})
   endif()
 endforeach()
-file(WRITE ${work}/debian/libc6/DEBIAN/symbols "${symbols}")
+if(symbols)
+  file(WRITE ${work}/debian/libc6/DEBIAN/symbols "${symbols}")
+endif()
 
 execute_process(
   COMMAND dpkg-shlibdeps -O -l${CPACK_TORUS_TARGET_LIBRARIES} debian/torus/usr/bin/torus
