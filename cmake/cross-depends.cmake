@@ -18,10 +18,13 @@ function(torus_depends_fail why)
   message(FATAL_ERROR "torus: no Depends for ${CPACK_TORUS_PROGRAM}: ${why}")
 endfunction()
 
-# Sets VARIABLE to what COMMAND... writes; stops the packing if it fails.
+# How long a tool here may take before it is held to hang: minutes, not a claim about speed.
+set(torus_hang_seconds 600)
+
+# Sets VARIABLE to what COMMAND... writes; stops the packing if it fails or hangs.
 function(torus_depends_output variable)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors
-    RESULT_VARIABLE result)
+    RESULT_VARIABLE result TIMEOUT ${torus_hang_seconds})
   if(NOT result EQUAL 0)
     string(REPLACE ";" " " command "${ARGN}")
     torus_depends_fail("${command} failed (${result}): ${errors}")
@@ -98,7 +101,8 @@ foreach(library IN LISTS needed)
   set(path ${CPACK_TORUS_TARGET_LIBRARIES}/${library})
   # A library of no cross package (x86-64's, this machine's own libc6) is dpkg-shlibdeps's
   # to find with its package's symbols file.
-  execute_process(COMMAND dpkg-query --search ${path} OUTPUT_VARIABLE owner ERROR_QUIET)
+  execute_process(COMMAND dpkg-query --search ${path} OUTPUT_VARIABLE owner ERROR_QUIET
+    TIMEOUT ${torus_hang_seconds})
   if(owner MATCHES "^libc6-[^ ]+-cross: ")
     string(APPEND symbols "${library} libc6 #MINVER#\n")
     torus_library_symbols(${path} symbols)
@@ -111,7 +115,7 @@ endif()
 
 execute_process(
   COMMAND dpkg-shlibdeps -O -l${CPACK_TORUS_TARGET_LIBRARIES} debian/torus/usr/bin/torus
-  WORKING_DIRECTORY ${work}
+  WORKING_DIRECTORY ${work} TIMEOUT ${torus_hang_seconds}
   OUTPUT_VARIABLE depends ERROR_VARIABLE errors RESULT_VARIABLE result)
 file(REMOVE_RECURSE ${work})
 # A symbol found in no symbols file, or a library linked for nothing, is a Depends unproven.
