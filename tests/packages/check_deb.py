@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Checks a Debian package as torus's for the Debian ARCHITECTURE and its processor MACHINE
 (as `file` names it): named and labelled for it, section misc, depending on the C library
-(and on riscv64 GCC's runtime library, which its programs call) by their plain names,
-holding the program, stripped and built for that processor, and its documents, and clean to
-lintian. The package is the file DEB, or else the one packed from the build BUILD into WORK.
+alone, at the least version its program needs, holding the program, stripped and built for
+that processor, and its documents, and clean to lintian. The package is the file DEB, or else
+the one packed from the build BUILD into WORK.
+
+The least version is worked out from the program itself, as Debian's libc6 symbols file
+states it: each version of glibc the program asks for (readelf's version needs, GLIBC_2.34)
+needs that version of libc6 (2.34), and a symbol that Debian's libc6 asks more of (sysconf,
+2.34) needs that, as this machine's libc6 symbols file says.
 
 Usage: check_deb.py --architecture A --machine M --lintian LINTIAN
                     (--deb FILE | --cpack CPACK --build BUILD --work WORK)
@@ -18,16 +23,34 @@ import sys
 
 # The package's fields, in the order asked of dpkg-deb, and nothing else.
 FIELDS = ("Package", "Version", "Section", "Architecture", "Depends")
+# How long a tool may take before it is held to hang: minutes, not a claim about speed.
+HANG_SECONDS = 600
 # The files it holds, in the package's order.
-FILES = ["./usr/bin/torus", "./usr/share/doc/torus/changelog.gz",
-         "./usr/share/doc/torus/copyright", "./usr/share/man/man6/torus.6.gz"]
+FILES = [
+    "./usr/bin/torus",
+    "./usr/share/doc/torus/changelog.gz",
+    "./usr/share/doc/torus/copyright",
+    "./usr/share/man/man6/torus.6.gz",
+]
+
+
+def run_tool(command):
+    """COMMAND's run, with what it wrote; stops the check if it hangs."""
+    try:
+        return subprocess.run(
+            command, capture_output=True, text=True, check=False, timeout=HANG_SECONDS
+        )
+    except subprocess.TimeoutExpired:
+        sys.exit(f"{' '.join(map(str, command))} hung: no end after {HANG_SECONDS} s")
 
 
 def output_of(*command):
     """What COMMAND writes; stops the check, with what it said, if it fails."""
-    run = subprocess.run(command, capture_output=True, text=True, check=False)
+    run = run_tool(command)
     if run.returncode != 0:
-        sys.exit(f"{' '.join(map(str, command))} failed ({run.returncode}):\n{run.stdout}{run.stderr}")
+        sys.exit(
+            f"{' '.join(map(str, command))} failed ({run.returncode}):\n{run.stdout}{run.stderr}"
+        )
     return run.stdout
 
 
@@ -35,8 +58,9 @@ def packed(cpack, build, work):
     """The package cpack packs from BUILD into WORK."""
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
-    run = subprocess.run([cpack, "-G", "DEB", "--config", str(build / "CPackConfig.cmake"), "-B", str(work)],
-                         capture_output=True, text=True, check=False)
+    run = run_tool(
+        [cpack, "-G", "DEB", "--config", str(build / "CPackConfig.cmake"), "-B", str(work)]
+    )
     debs = sorted(work.glob("*.deb"))
     if run.returncode != 0 or not debs:
         sys.exit(f"no package made:\n{run.stdout}{run.stderr}")
@@ -48,14 +72,19 @@ def check_fields(deb, architecture):
     fields = output_of("dpkg-deb", "--field", deb, *FIELDS)
     print(f"{deb.name}:\n{fields}")
     proper = re.fullmatch(
-        r"Package: torus\nVersion: ([^\n]+)\nSection: misc\nArchitecture: " + re.escape(architecture)
-        + r"\nDepends: libc6 \(>= [0-9.]+\)(, libgcc-s1 \(>= [0-9.]+\))?\n", fields)
+        r"Package: torus\nVersion: ([^\n]+)\nSection: misc\nArchitecture: "
+        + re.escape(architecture)
+        + r"\nDepends: ([^\n]+)\n",
+        fields,
+    )
     if not proper or deb.name != f"torus_{proper.group(1)}_{architecture}.deb":
         sys.exit(f"{deb.name} is not the torus package for {architecture}:\n{fields}")
+    return proper.group(2)
 
 
 def check_files(deb, machine):
-    """The package holds the program, stripped and for MACHINE, and its documents alone."""
+    """The package holds the program, stripped and for MACHINE, and its documents alone; the
+    program, taken out."""
     listing = output_of("dpkg-deb", "--contents", deb)
     files = re.findall(r"(\./usr/\S*[^/])\n", listing)
     if files != FILES:
@@ -66,12 +95,57 @@ def check_files(deb, machine):
     kind = output_of("file", "-b", root / "usr/bin/torus")
     if not re.search(rf"ELF .*{re.escape(machine)}.*, stripped", kind):
         sys.exit(f"usr/bin/torus is not a stripped {machine} program: {kind}")
+    return root / "usr/bin/torus"
+
+
+def version_key(version):
+    """A version of glibc (2.2.5), as numbers that compare as versions do."""
+    return tuple(int(part) for part in version.split("."))
+
+
+def libc6_symbols():
+    """What this machine's libc6 symbols file says: the libraries of the C library, and the
+    symbols it asks more of than the version that brought them, each with that version."""
+    native = output_of("dpkg", "--print-architecture").strip()
+    path = output_of("dpkg-query", "--control-path", f"libc6:{native}", "symbols").strip()
+    text = pathlib.Path(path).read_text(encoding="utf-8")
+    libraries = set(re.findall(r"^(\S+) libc6 #MINVER#$", text, re.M))
+    raised = {}
+    for name, node, version in re.findall(r"^ ([^@\s]+)@GLIBC_([0-9.]+) ([0-9.]+)$", text, re.M):
+        if version_key(version) > version_key(node):
+            raised[name] = version
+    return libraries, raised
+
+
+def least_depends(program):
+    """The least Depends of PROGRAM: libc6 at the highest version of glibc it needs, read
+    from the program with readelf; stops the check where it needs more than the C library."""
+    libraries, raised = libc6_symbols()
+    dynamic = output_of("readelf", "-W", "--dynamic", program)
+    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic)
+    beyond = [library for library in needed if library not in libraries]
+    if not needed or beyond:
+        sys.exit(f"the program needs {needed}: not the C library alone")
+    versions = output_of("readelf", "-W", "--version-info", program)
+    symbols = output_of("readelf", "-W", "--dyn-syms", program)
+    nodes = re.findall(r"Name: GLIBC_([0-9.]+)\s", versions)
+    imported = re.findall(r" UND ([^@\s]+)@GLIBC_[0-9.]+", symbols)
+    if not nodes or not imported:
+        sys.exit(f"no version of glibc read from the program:\n{versions}")
+    least = max(nodes + [raised[name] for name in imported if name in raised], key=version_key)
+    return f"libc6 (>= {least})"
+
+
+def check_depends(depends, program):
+    """The package depends on what its program needs, no more and no less."""
+    least = least_depends(program)
+    if depends != least:
+        sys.exit(f"the package depends on {depends!r}; its program needs {least!r}")
 
 
 def check_lintian(deb, lintian):
     """Debian's checker finds no error and no warning, and says nothing."""
-    run = subprocess.run([lintian, "--fail-on", "error,warning", str(deb)],
-                         capture_output=True, text=True, check=False)
+    run = run_tool([lintian, "--fail-on", "error,warning", str(deb)])
     if run.returncode != 0 or run.stdout:
         sys.exit(f"lintian (status {run.returncode}):\n{run.stdout}{run.stderr}")
 
@@ -93,8 +167,9 @@ def main():
         deb = packed(options.cpack, options.build, options.work)
     else:
         arguments.error("give --deb, or --cpack, --build and --work")
-    check_fields(deb, options.architecture)
-    check_files(deb, options.machine)
+    depends = check_fields(deb, options.architecture)
+    program = check_files(deb, options.machine)
+    check_depends(depends, program)
     check_lintian(deb, options.lintian)
 
 

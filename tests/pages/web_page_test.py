@@ -440,6 +440,19 @@ LICENCES = """(() => {
 })()"""
 # The notices each licence is known by: torus's own and xterm.js's.
 LICENCE_TEXTS = ("The torus authors", "The xterm.js authors", "Permission is hereby granted")
+# The open licences with a long address added, which has nowhere to break a line: each part
+# of the dialog that then reaches past the window, or holds text wider than itself.
+LICENCES_TOO_WIDE = """(() => {
+  const dialog = document.querySelector('dialog[open]');
+  if (!dialog) return null;
+  const address = 'https://example.org/' + 'licence_text_'.repeat(12);
+  (dialog.querySelector('pre') || dialog).append(`\\n${address}`);
+  return [dialog, ...dialog.querySelectorAll('*')]
+    .map((part) => [part.tagName, part.getBoundingClientRect(), part.scrollWidth, part.clientWidth])
+    .filter(([, r, text, box]) => r.left < 0 || r.right > innerWidth || text > box + 1)
+    .map(([name, r, text, box]) =>
+      `${name} at ${Math.round(r.left)} to ${Math.round(r.right)}, text ${text} px in ${box} px`);
+})()"""
 
 
 def show_on_screen(browser, width, height, phone):
@@ -453,7 +466,8 @@ def show_on_screen(browser, width, height, phone):
 
 def check_reader_view(browser, url, failures):
     """What a reader sees, opened from disk: the version; the licences one click away, opened
-    within the page in a dialog that the keyboard and assistive technology reach; words for
+    within the page in a dialog that the keyboard and assistive technology reach, wrapping
+    within the smallest phone's screen a long address among them; words for
     people who do not program, with no keys named on a touch screen; and at 1280 x 800 the
     whole page in view without scrolling."""
     browser.open(url)
@@ -500,6 +514,17 @@ def check_reader_view(browser, url, failures):
                                     f"document.activeElement === {LICENCES_BUTTON}")
             if not back:
                 failures.append("reader: closing the licences did not give the focus back to their button")
+        # On the smallest phone, the licences wrap within the screen.
+        name, width, height, phone = SCREENS[0]
+        show_on_screen(browser, width, height, phone)
+        browser.evaluate(f"{LICENCES_BUTTON}.click()")
+        too_wide = browser.evaluate(LICENCES_TOO_WIDE)
+        if too_wide is None:
+            failures.append(f"reader on a {name}: the licences button opened no dialog in the page")
+        elif too_wide:
+            failures.append(f"reader on a {name}: the licences, a long address among them, do "
+                            f"not wrap within the screen: {too_wide}")
+        browser.evaluate("document.querySelector('dialog[open]')?.close()")
     failures.extend("reader: " + error for error in browser.close_page())
 
 
