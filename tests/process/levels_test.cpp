@@ -1,9 +1,9 @@
 // The program as it ships, on each level of x86-64 a user's processor may be: under
-// qemu-x86_64 as a processor with SSE2 alone (qemu64), with SSE4.2 but no AVX (Nehalem), with
-// AVX2 but not AVX-512 (Haswell), and on this processor itself where it has AVX-512. On each
-// the dispatch must pick the widest kernel the level runs, and the program must write the
-// pinned stream: an instruction of a wider set reached by mistake ends it with SIGILL, and a
-// kernel that draws a frame differently shows in the digests.
+// qemu-x86_64 as x86-64-v1 (qemu64: SSE2 and SSE3), x86-64-v2 (Nehalem: SSE4.2, no AVX) and
+// x86-64-v3 (Haswell: AVX2), and as x86-64-v4 on this processor itself where it has AVX-512.
+// On each the dispatch must pick the widest kernel the level runs, and the program must write
+// the pinned stream: an instruction of a wider set reached by mistake ends it with SIGILL,
+// and a kernel that draws a frame differently shows in the digests.
 #include "child_process.hpp"
 #include "digest_console.hpp"
 #include "recording_console.hpp"
