@@ -1,5 +1,7 @@
 // The program on a real terminal screen: tmux runs it in an 80 x 24 window, and what tmux
-// shows must be one of the first frames, in light green on black, with the bell rung.
+// shows must be one of the frames the program can have written by then, in light green on
+// black, with the bell rung.
+#include "animation.hpp"
 #include "child_process.hpp"
 #include "frame.hpp"
 #include "recording_console.hpp"
@@ -8,6 +10,7 @@
 
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
 #include <unistd.h>
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstddef>
@@ -22,6 +25,9 @@ namespace {
 // Runs tmux on a socket of the test's own, so no other tmux server is ever touched.
 class TmuxScreen : public testing::Test {
   protected:
+    // The longest a tmux command's output is waited for.
+    static constexpr std::chrono::seconds kCommandLimit{30};
+
     void SetUp() override {
         if (std::string(TORUS_TMUX).empty()) {
             GTEST_SKIP() << "tmux is not installed";
@@ -43,7 +49,7 @@ class TmuxScreen : public testing::Test {
         options.argv = std::move(command);
         test::Child child = test::start(options);
         EXPECT_EQ(child.failure, "");
-        std::string out = test::read_for(child.out, std::chrono::seconds(30));
+        std::string out = test::read_for(child.out, kCommandLimit);
         test::stop(child, SIGKILL);
         return out;
     }
@@ -65,7 +71,7 @@ std::string without_trailing_spaces(std::string line) {
     return line;
 }
 
-// The 22 grid rows of each of the first frames, as a screen shows them.
+// The 22 grid rows of each of the first `count` frames, as a screen shows them.
 std::vector<std::vector<std::string>> first_frames(int count) {
     std::vector<std::vector<std::string>> frames;
     for (const std::string& write : test::frame_writes(test::stream_of(count), count)) {
@@ -155,24 +161,35 @@ std::vector<std::vector<Colours>> cell_colours(const std::string& capture) {
 }
 
 TEST_F(TmuxScreen, ShowsAFrameInLightGreenOnBlackAndRingsTheBell) {
+    // The program pauses a second after each frame, so by a time t after it was started it
+    // can have written no more than 1 + t / 1 s frames. A screen is held to those it can
+    // have written by the end of its capture: every frame up to the hang limit and the two
+    // commands of the last look are at hand.
+    const auto started = std::chrono::steady_clock::now();
     run_tmux({"new-session", "-d", "-s", "torus", "-x", "80", "-y", "24", TORUS_BINARY});
-    const std::vector<std::vector<std::string>> frames = first_frames(15);
+    const auto frame_period = std::chrono::milliseconds(kPauseMilliseconds);
+    const std::vector<std::vector<std::string>> frames =
+        first_frames(static_cast<int>((test::kHangLimit + 2 * kCommandLimit) / frame_period) + 2);
 
-    // Looks at the screen until one of the first frames is on it and the bell has rung, as
-    // long as a loaded machine may take.
+    // Looks at the screen until a frame the program can have written is on it and the bell
+    // has rung, as long as a loaded machine may take.
     std::vector<std::string> screen;
     std::string bell;
     bool matched = false;
-    const auto deadline = std::chrono::steady_clock::now() + test::kHangLimit;
+    std::size_t can_have_written = 0;
+    const auto deadline = started + test::kHangLimit;
     while (!(matched && bell == "1\n") && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         screen = lines_of(tmux({"capture-pane", "-p", "-t", "torus"}));
         bell = tmux({"display-message", "-p", "-t", "torus", "#{window_bell_flag}"});
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        can_have_written =
+            std::min(frames.size(), 1 + static_cast<std::size_t>(elapsed / frame_period));
         if (screen.size() == 24) {
             const std::vector<std::string> shown(screen.begin() + 1, screen.begin() + 23);
             matched = false;
-            for (const std::vector<std::string>& frame : frames) {
-                matched = matched || shown == frame;
+            for (std::size_t frame = 0; frame < can_have_written; ++frame) {
+                matched = matched || shown == frames[frame];
             }
         }
     }
@@ -182,7 +199,8 @@ TEST_F(TmuxScreen, ShowsAFrameInLightGreenOnBlackAndRingsTheBell) {
     ASSERT_EQ(screen.size(), 24U);
     EXPECT_EQ(screen[0], "");
     EXPECT_EQ(screen[23], "");
-    EXPECT_TRUE(matched) << "lines 2 to 23 are none of the first fifteen frames";
+    EXPECT_TRUE(matched) << "lines 2 to 23 are none of the " << can_have_written
+                         << " frames the program can have written by then";
     EXPECT_EQ(bell, "1\n") << "no bell";
 
     // The colours are set once before the frame and never changed: every cell drawn from
