@@ -69,9 +69,9 @@ int Avx2::list_kept(const RingWords& kept, KeptList& list) {
         slots[lane] = kMargin + lane;
     }
     int count = 0;
-    for (const Word bits : kept) {
+    for (const Word kept_bits : kept) {
         for (int first_bit = 0; first_bit < kWordBits; first_bit += kLanes) {
-            const auto vector_bits = static_cast<std::uint8_t>(bits >> first_bit);
+            const auto vector_bits = static_cast<std::uint8_t>(kept_bits >> first_bit);
             const __m256i order = _mm256_srlv_epi32(
                 _mm256_set1_epi32(static_cast<int>(kPackingOrders.lanes[vector_bits])), nibbles);
             // A whole vector is written from the next slot: the list has room for it.

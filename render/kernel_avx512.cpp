@@ -47,9 +47,9 @@ int Avx512::list_kept(const RingWords& kept, KeptList& list) {
         slots[lane] = kMargin + lane;
     }
     int count = 0;
-    for (const Word bits : kept) {
+    for (const Word kept_bits : kept) {
         for (int first_bit = 0; first_bit < kWordBits; first_bit += kLanes) {
-            const auto vector_bits = static_cast<__mmask16>(bits >> first_bit);
+            const auto vector_bits = static_cast<__mmask16>(kept_bits >> first_bit);
             // A whole vector is written from the next slot: the list has room for it.
             TORUS_ASSERT(count + kLanes <= KeptList::kLength);
             _mm512_storeu_si512(

@@ -17,11 +17,11 @@ struct HalfWordBits {
     std::int32_t bit[kHalfWordBits];
 };
 constexpr HalfWordBits make_half_word_bits() {
-    HalfWordBits bits{};
+    HalfWordBits table{};
     for (int k = 0; k < kHalfWordBits; ++k) {
-        bits.bit[k] = static_cast<std::int32_t>(1U << k);
+        table.bit[k] = static_cast<std::int32_t>(1U << k);
     }
-    return bits;
+    return table;
 }
 constexpr HalfWordBits kBitOfHalfWordSlot = make_half_word_bits();
 

@@ -46,7 +46,7 @@ struct alignas(64) Ring {
 // 0, in row 0, which no sample that reaches the test can hold (the window keeps rows 1 to
 // 21). So the record needs no clearing and is never read to be written.
 struct Holders {
-    std::uint16_t sample[kCells];
+    std::uint16_t sample_name[kCells];
 };
 
 // What the ring before hands on to the current ring, found while it was sorted out from the
@@ -84,13 +84,13 @@ class RingKernel {
     static void keep_unbeaten(const Ring& current, const Ring& after,
                               const BeforeOnSameCell& from_before, BeforeOnSameCell& to_after,
                               RingWords& kept);
-    static void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame,
+    static void plot_sample(const Ring& ring, int slot, std::uint16_t sample_name, Frame& frame,
                             Holders& holders);
     template <class Offer>
     static void for_each_kept(const RingWords& kept, Offer offer);
     static void plot_kept(const Ring& ring, int r, const RingWords& kept, Frame& frame,
                           Holders& holders);
-    static char shade_of(Turn turn, const SweepTables& tables, unsigned sample);
+    static char shade_of(Turn turn, const SweepTables& tables, unsigned sample_name);
     static void shade_cells(Turn turn, const SweepTables& tables, const Holders& holders,
                             Frame& frame);
 };
@@ -242,8 +242,8 @@ void RingKernel<Set>::keep_unbeaten(const Ring& current, const Ring& after,
 // holder is written, the sample's or 0, a product with the outcome, which they make a
 // conditional move.
 template <InstructionSetKernel Set>
-void RingKernel<Set>::plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame,
-                                  Holders& holders) {
+void RingKernel<Set>::plot_sample(const Ring& ring, int slot, std::uint16_t sample_name,
+                                  Frame& frame, Holders& holders) {
     const std::int32_t cell = ring.cell[slot];
     const float inverse_depth = ring.inverse_depth[slot];
     // The window test on the cell number alone is the plot rule's: no sample falls in column 0.
@@ -253,7 +253,7 @@ void RingKernel<Set>::plot_sample(const Ring& ring, int slot, std::uint16_t samp
     const bool takes = inverse_depth > held_inverse_depth;
     frame.inverse_depth[cell] = takes ? inverse_depth : held_inverse_depth;
     const std::int32_t holder_cell = cell * static_cast<std::int32_t>(takes);
-    holders.sample[holder_cell] = sample;
+    holders.sample_name[holder_cell] = sample_name;
 }
 
 // The index of the lowest bit set in the bits, which are not all 0: a builtin of the
@@ -283,8 +283,8 @@ void RingKernel<Set>::for_each_kept(const RingWords& kept, Offer offer) {
     } else {
         for (int word = 0; word < kWords; ++word) {
             const int first_slot = kMargin + word * kWordBits;
-            for (Word bits = kept[word]; bits != 0; bits &= bits - 1) {
-                offer(first_slot + lowest_set_bit(bits));
+            for (Word kept_bits = kept[word]; kept_bits != 0; kept_bits &= kept_bits - 1) {
+                offer(first_slot + lowest_set_bit(kept_bits));
             }
         }
     }
@@ -304,13 +304,13 @@ void RingKernel<Set>::plot_kept(const Ring& ring, int r, const RingWords& kept, 
 // The shading character of the sample: the turned surface normal against the light from
 // (0, -1, -1), times 8, on the ramp.
 template <InstructionSetKernel Set>
-char RingKernel<Set>::shade_of(Turn turn, const SweepTables& tables, unsigned sample) {
+char RingKernel<Set>::shade_of(Turn turn, const SweepTables& tables, unsigned sample_name) {
     const float e = turn.sin_A;
     const float g = turn.cos_A;
     const float m = turn.cos_B;
     const float n = turn.sin_B;
-    const unsigned r = sample >> kSegmentBits;
-    const unsigned s = sample & ((1U << kSegmentBits) - 1);
+    const unsigned r = sample_name >> kSegmentBits;
+    const unsigned s = sample_name & ((1U << kSegmentBits) - 1);
     const float c = tables.sin_i[s];
     const float l = tables.cos_i[s];
     const float d = tables.cos_j[r];
@@ -343,7 +343,7 @@ void RingKernel<Set>::shade_cells(Turn turn, const SweepTables& tables, const Ho
         for (Word held_cells = Set::word_bits(word_flags); held_cells != 0;
              held_cells &= held_cells - 1) {
             const int cell = first_cell + lowest_set_bit(held_cells);
-            frame.character[cell] = shade_of(turn, tables, holders.sample[cell]);
+            frame.character[cell] = shade_of(turn, tables, holders.sample_name[cell]);
         }
     }
 }
