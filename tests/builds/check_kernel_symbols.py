@@ -53,6 +53,9 @@ def main() -> int:
             continue
         kernel_set = match.group(1)
         checked[kernel_set] += 1
+        if not path.is_file():
+            failures.append(f"FAIL: {path} ({kernel_set}) is not there: build the tests first")
+            continue
         entry = f"torus::rasterise_{kernel_set}("
         symbols = defined_symbols(arguments.nm, path)
         others = [
