@@ -131,6 +131,12 @@ def main() -> int:
                 failures.append(f"FAIL: {where}: `{name}` names no test of this build")
     for failure in failures:
         print(failure)
+    lacking = [test for test in tests if test.startswith("missing:")]
+    if failures and lacking:
+        print(
+            f"this build lacks what {', '.join(lacking)} name: the tests that need it are not "
+            "here, and a name above may be one of them"
+        )
     print(
         f"{checked} test names cited, {len(failures)} naming no test "
         f"(of the {len(tests)} tests that ctest -N lists)"
