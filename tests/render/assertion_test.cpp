@@ -12,15 +12,26 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace torus {
 namespace {
 
-// An invariant broken on purpose, and the words that must say where.
+// An invariant broken on purpose, and the words that must say where: regular expressions
+// for the file and the condition.
 struct Broken : test::Named {
     void (*breaks)();
-    const char* words;  // a regular expression over standard error
+    const char* file;
+    const char* condition;
 };
+
+// A line number, in the regular expressions of GoogleTest on this system: POSIX's, or its
+// own simple ones (on Windows), which have no bracket expressions.
+#if defined(GTEST_USES_SIMPLE_RE) && GTEST_USES_SIMPLE_RE
+constexpr const char* kLineNumber = "\\d+";
+#else
+constexpr const char* kLineNumber = "[0-9]+";
+#endif
 
 const Broken kBroken[] = {
     {{"KernelGivenAFrameNotCleared"},
@@ -31,10 +42,12 @@ const Broken kBroken[] = {
          frame.inverse_depth[kColumns + 1] = 0.25F;
          rasteriser_for(InstructionSet::portable)(0.0F, 0.0F, *tables, frame);
      },
-     "render/dispatch\\.cpp:[0-9]+: is_clear\\(frame\\)\n"},
+     "render/dispatch\\.cpp",
+     "is_clear\\(frame\\)"},
     {{"LuminanceBeyondTheRamp"},
      [] { static_cast<void>(shade(kRampSize)); },
-     "render/reference\\.cpp:[0-9]+: luminance < kRampSize\n"},
+     "render/reference\\.cpp",
+     "luminance < kRampSize"},
 };
 
 class BrokenInvariant : public testing::TestWithParam<Broken> {};
@@ -43,7 +56,9 @@ TEST_P(BrokenInvariant, AbortsSayingWhere) {
 #ifndef TORUS_ASSERTIONS
     GTEST_SKIP() << "this build has no assertions (TORUS_ASSERTIONS is off)";
 #endif
-    EXPECT_DEATH(GetParam().breaks(), GetParam().words);
+    const std::string words =
+        std::string(GetParam().file) + ":" + kLineNumber + ": " + GetParam().condition;
+    EXPECT_DEATH(GetParam().breaks(), words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Invariants, BrokenInvariant, testing::ValuesIn(kBroken),
