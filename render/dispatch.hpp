@@ -9,7 +9,8 @@
 
 namespace torus {
 
-// Instruction sets the rasteriser may have a kernel for.
+// Instruction sets the rasteriser may have a kernel for, narrowest first: each is a row of the
+// dispatch's table (dispatch.cpp), in this order, and has its kernel_<set>.cpp.
 enum class InstructionSet : std::uint8_t { portable, avx2, avx512 };
 inline constexpr InstructionSet kInstructionSets[] = {InstructionSet::portable,
                                                       InstructionSet::avx2, InstructionSet::avx512};

@@ -6,36 +6,29 @@
 #include "frame.hpp"
 #include "kernel.hpp"
 #include "kernel_lanes.hpp"
-#include "kernel_listed.hpp"
 #include "kernel_rings.hpp"
 #include "sweep.hpp"
 
 #include <immintrin.h>
-#include <iterator>
 
 namespace torus {
 namespace {
 
 // Vectors of 64 bytes, words of 64 flags: a byte mask of one register.
 struct Avx512 : Lanes<64, 64> {
-    static Word word_bits(const WordFlags& flags);
+    static Word word_bits(const WordFlags& word_flags);
     static int list_kept(const RingWords& kept, KeptList& list);
-    // The kept slots offered in order, from the list that list_kept makes.
-    template <class Offer>
-    static void for_each_kept(const RingWords& kept, Offer offer) {
-        for_each_listed<Avx512>(kept, offer);
-    }
 };
 
 // A word's 64 flags in one register: the four vectors' lanes narrowed to bytes by saturating
 // packs (all ones stays all ones), which interleave the vectors' quarters; one permutation
 // of the four-byte groups puts them back in slot order for the byte mask.
-Avx512::Word Avx512::word_bits(const WordFlags& flags) {
+Avx512::Word Avx512::word_bits(const WordFlags& word_flags) {
     static_assert(kWordVectors == 4);
-    const auto v0 = __builtin_bit_cast(__m512i, flags.vector[0]);
-    const auto v1 = __builtin_bit_cast(__m512i, flags.vector[1]);
-    const auto v2 = __builtin_bit_cast(__m512i, flags.vector[2]);
-    const auto v3 = __builtin_bit_cast(__m512i, flags.vector[3]);
+    const auto v0 = __builtin_bit_cast(__m512i, word_flags.vector[0]);
+    const auto v1 = __builtin_bit_cast(__m512i, word_flags.vector[1]);
+    const auto v2 = __builtin_bit_cast(__m512i, word_flags.vector[2]);
+    const auto v3 = __builtin_bit_cast(__m512i, word_flags.vector[3]);
     // Group 4 q + k holds quarter q of vector k.
     const __m512i bytes =
         _mm512_packs_epi16(_mm512_packs_epi32(v0, v1), _mm512_packs_epi32(v2, v3));
@@ -47,21 +40,22 @@ Avx512::Word Avx512::word_bits(const WordFlags& flags) {
 }
 
 // Lists the slots whose bits are set, sixteen at a time, packed by the processor's compress
-// under a mask of their flags; returns how many.
+// under a mask of their bits; returns how many.
 int Avx512::list_kept(const RingWords& kept, KeptList& list) {
     IntLanes slots;  // the slots of the lanes at hand
     for (int lane = 0; lane < kLanes; ++lane) {
         slots[lane] = kMargin + lane;
     }
     int count = 0;
-    for (const Word bits : kept) {
-        for (int lane = 0; lane < kWordBits; lane += kLanes) {
-            const auto flags = static_cast<__mmask16>(bits >> lane);
+    for (const Word kept_bits : kept) {
+        for (int first_bit = 0; first_bit < kWordBits; first_bit += kLanes) {
+            const auto vector_bits = static_cast<__mmask16>(kept_bits >> first_bit);
             // A whole vector is written from the next slot: the list has room for it.
-            TORUS_ASSERT(count + kLanes <= static_cast<int>(std::size(list.slot)));
-            _mm512_storeu_si512(&list.slot[count], _mm512_maskz_compress_epi32(
-                                                       flags, __builtin_bit_cast(__m512i, slots)));
-            count += __builtin_popcount(flags);
+            TORUS_ASSERT(count + kLanes <= KeptList::kLength);
+            _mm512_storeu_si512(
+                &list.slot[count],
+                _mm512_maskz_compress_epi32(vector_bits, __builtin_bit_cast(__m512i, slots)));
+            count += __builtin_popcount(vector_bits);
             slots += kLanes;
         }
     }

@@ -17,34 +17,32 @@ struct HalfWordBits {
     std::int32_t bit[kHalfWordBits];
 };
 constexpr HalfWordBits make_half_word_bits() {
-    HalfWordBits bits{};
+    HalfWordBits table{};
     for (int k = 0; k < kHalfWordBits; ++k) {
-        bits.bit[k] = static_cast<std::int32_t>(1U << k);
+        table.bit[k] = static_cast<std::int32_t>(1U << k);
     }
-    return bits;
+    return table;
 }
-constexpr HalfWordBits kHalfWordBitsOf = make_half_word_bits();
+constexpr HalfWordBits kBitOfHalfWordSlot = make_half_word_bits();
 
-// Vectors of 16 bytes, words of 64 flags.
+// Vectors of 16 bytes, words of 64 flags. The sweep walks the kept slots bit by bit.
 struct Portable : Lanes<16, 64> {
-    static Word word_bits(const WordFlags& flags);
-    template <class Offer>
-    static void for_each_kept(const RingWords& kept, Offer offer);
+    static Word word_bits(const WordFlags& word_flags);
 };
 
 // Each half word gathered in the lanes of one vector, every flag ANDed with its own bit
 // and ORed in, then its four lanes ORed together: operations every processor has.
-Portable::Word Portable::word_bits(const WordFlags& flags) {
+Portable::Word Portable::word_bits(const WordFlags& word_flags) {
     static_assert(kLanes == 4 && kWordBits == 2 * kHalfWordBits);
     constexpr int kHalfVectors = kHalfWordBits / kLanes;
     Word bits = 0;
     for (int half = 0; half < 2; ++half) {
         IntLanes gathered = {};
         for (int k = 0; k < kHalfVectors; ++k) {
-            const int first = kLanes * k;
+            const int first_bit = kLanes * k;
             IntLanes bit;
-            load(bit, &kHalfWordBitsOf.bit[first]);
-            gathered |= flags.vector[kHalfVectors * half + k] & bit;
+            load(bit, &kBitOfHalfWordSlot.bit[first_bit]);
+            gathered |= word_flags.vector[kHalfVectors * half + k] & bit;
         }
         gathered |= __builtin_shufflevector(gathered, gathered, 2, 3, 2, 3);
         gathered |= __builtin_shufflevector(gathered, gathered, 1, 1, 1, 1);
@@ -52,19 +50,6 @@ Portable::Word Portable::word_bits(const WordFlags& flags) {
                 << (kHalfWordBits * half);
     }
     return bits;
-}
-
-// The set bits of each word, lowest first.
-template <class Offer>
-void Portable::for_each_kept(const RingWords& kept, Offer offer) {
-    for (int word = 0; word < kWords; ++word) {
-        Word bits = kept[word];
-        const int first = kMargin + word * kWordBits;
-        while (bits != 0) {
-            offer(first + __builtin_ctzll(bits));
-            bits &= bits - 1;
-        }
-    }
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "shading.hpp"
 #include "sweep.hpp"
 
-#include <bit>
 #include <cstdint>
 
 namespace torus {
@@ -47,7 +46,7 @@ struct alignas(64) Ring {
 // 0, in row 0, which no sample that reaches the test can hold (the window keeps rows 1 to
 // 21). So the record needs no clearing and is never read to be written.
 struct Holders {
-    std::uint16_t sample[kCells];
+    std::uint16_t sample_name[kCells];
 };
 
 // What the ring before hands on to the current ring, found while it was sorted out from the
@@ -74,6 +73,7 @@ class RingKernel {
     static constexpr int kLanes = Set::kLanes;
     static constexpr int kWordBits = Set::kWordBits;
     static constexpr int kWords = Set::kWords;
+    static int lowest_set_bit(Word bits);
 
     static IntLanes shows(IntLanes cell);
     static void project_ring(const Turn& turn, const SweepTables& tables, int r, Ring& ring);
@@ -84,11 +84,13 @@ class RingKernel {
     static void keep_unbeaten(const Ring& current, const Ring& after,
                               const BeforeOnSameCell& from_before, BeforeOnSameCell& to_after,
                               RingWords& kept);
-    static void plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame,
+    static void plot_sample(const Ring& ring, int slot, std::uint16_t sample_name, Frame& frame,
                             Holders& holders);
+    template <class Offer>
+    static void for_each_kept(const RingWords& kept, Offer offer);
     static void plot_kept(const Ring& ring, int r, const RingWords& kept, Frame& frame,
                           Holders& holders);
-    static char shade_of(Turn turn, const SweepTables& tables, unsigned sample);
+    static char shade_of(Turn turn, const SweepTables& tables, unsigned sample_name);
     static void shade_cells(Turn turn, const SweepTables& tables, const Holders& holders,
                             Frame& frame);
 };
@@ -191,9 +193,9 @@ void RingKernel<Set>::keep_unbeaten(const Ring& current, const Ring& after,
                                     const BeforeOnSameCell& from_before, BeforeOnSameCell& to_after,
                                     RingWords& kept) {
     for (int word = 0; word < kWords; ++word) {
-        WordFlags flags;
-        for (int lane = 0; lane < kWordBits; lane += kLanes) {
-            const int s = word * kWordBits + lane;
+        WordFlags word_flags;
+        for (int first_bit = 0; first_bit < kWordBits; first_bit += kLanes) {
+            const int s = word * kWordBits + first_bit;
             const int slot = kMargin + s;
             IntLanes cell;
             FloatLanes inverse_depth;
@@ -226,9 +228,10 @@ void RingKernel<Set>::keep_unbeaten(const Ring& current, const Ring& after,
             // comparison for both.
             const FloatLanes least_kept_inverse_depth =
                 nearer(next_above(earlier_inverse_depth), later_inverse_depth);
-            flags.vector[lane / kLanes] = shows(cell) & (inverse_depth >= least_kept_inverse_depth);
+            word_flags.vector[first_bit / kLanes] =
+                shows(cell) & (inverse_depth >= least_kept_inverse_depth);
         }
-        kept[word] = Set::word_bits(flags);
+        kept[word] = Set::word_bits(word_flags);
     }
 }
 
@@ -239,18 +242,52 @@ void RingKernel<Set>::keep_unbeaten(const Ring& current, const Ring& after,
 // holder is written, the sample's or 0, a product with the outcome, which they make a
 // conditional move.
 template <InstructionSetKernel Set>
-void RingKernel<Set>::plot_sample(const Ring& ring, int slot, std::uint16_t sample, Frame& frame,
-                                  Holders& holders) {
+void RingKernel<Set>::plot_sample(const Ring& ring, int slot, std::uint16_t sample_name,
+                                  Frame& frame, Holders& holders) {
     const std::int32_t cell = ring.cell[slot];
     const float inverse_depth = ring.inverse_depth[slot];
     // The window test on the cell number alone is the plot rule's: no sample falls in column 0.
     TORUS_ASSERT(cell >= kColumns && cell < kCells && cell % kColumns != 0);
     TORUS_ASSERT(inverse_depth >= 0.125F && inverse_depth <= 0.5F);
-    const float held = frame.inverse_depth[cell];
-    const bool takes = inverse_depth > held;
-    frame.inverse_depth[cell] = takes ? inverse_depth : held;
+    const float held_inverse_depth = frame.inverse_depth[cell];
+    const bool takes = inverse_depth > held_inverse_depth;
+    frame.inverse_depth[cell] = takes ? inverse_depth : held_inverse_depth;
     const std::int32_t holder_cell = cell * static_cast<std::int32_t>(takes);
-    holders.sample[holder_cell] = sample;
+    holders.sample_name[holder_cell] = sample_name;
+}
+
+// The index of the lowest bit set in the bits, which are not all 0: a builtin of the
+// compilers, not a function of a shared header, which this object would emit a copy of.
+template <InstructionSetKernel Set>
+int RingKernel<Set>::lowest_set_bit(Word bits) {
+    if constexpr (sizeof bits == sizeof(unsigned)) {
+        return __builtin_ctz(bits);
+    } else {
+        static_assert(sizeof bits == sizeof(unsigned long long));
+        return __builtin_ctzll(bits);
+    }
+}
+
+// Offers the slot of every bit set in the words to `offer`, in order: from the set's own list
+// of them where it makes one (ListsKept), else bit by bit, lowest first.
+template <InstructionSetKernel Set>
+template <class Offer>
+void RingKernel<Set>::for_each_kept(const RingWords& kept, Offer offer) {
+    if constexpr (ListsKept<Set>) {
+        KeptList list;
+        const int count = Set::list_kept(kept, list);
+        // Only the first `count` slots of the list are filled.
+        for (int k = 0; k < count; ++k) {  // NOLINT(modernize-loop-convert)
+            offer(list.slot[k]);
+        }
+    } else {
+        for (int word = 0; word < kWords; ++word) {
+            const int first_slot = kMargin + word * kWordBits;
+            for (Word kept_bits = kept[word]; kept_bits != 0; kept_bits &= kept_bits - 1) {
+                offer(first_slot + lowest_set_bit(kept_bits));
+            }
+        }
+    }
 }
 
 // Offers the kept samples of ring r, flagged in its words, to the depth test in sweep order.
@@ -258,7 +295,7 @@ template <InstructionSetKernel Set>
 void RingKernel<Set>::plot_kept(const Ring& ring, int r, const RingWords& kept, Frame& frame,
                                 Holders& holders) {
     const auto ring_name = static_cast<unsigned>(r) << kSegmentBits;
-    Set::for_each_kept(kept, [&](int slot) {
+    for_each_kept(kept, [&](int slot) {
         plot_sample(ring, slot, static_cast<std::uint16_t>(ring_name | unsigned(slot - kMargin)),
                     frame, holders);
     });
@@ -267,13 +304,13 @@ void RingKernel<Set>::plot_kept(const Ring& ring, int r, const RingWords& kept, 
 // The shading character of the sample: the turned surface normal against the light from
 // (0, -1, -1), times 8, on the ramp.
 template <InstructionSetKernel Set>
-char RingKernel<Set>::shade_of(Turn turn, const SweepTables& tables, unsigned sample) {
+char RingKernel<Set>::shade_of(Turn turn, const SweepTables& tables, unsigned sample_name) {
     const float e = turn.sin_A;
     const float g = turn.cos_A;
     const float m = turn.cos_B;
     const float n = turn.sin_B;
-    const unsigned r = sample >> kSegmentBits;
-    const unsigned s = sample & ((1U << kSegmentBits) - 1);
+    const unsigned r = sample_name >> kSegmentBits;
+    const unsigned s = sample_name & ((1U << kSegmentBits) - 1);
     const float c = tables.sin_i[s];
     const float l = tables.cos_i[s];
     const float d = tables.cos_j[r];
@@ -294,34 +331,35 @@ template <InstructionSetKernel Set>
 void RingKernel<Set>::shade_cells(Turn turn, const SweepTables& tables, const Holders& holders,
                                   Frame& frame) {
     static_assert(kCells % kLanes == 0);
-    for (int first = 0; first < kCells; first += kWordBits) {
-        WordFlags flags;
-        for (int lane = 0; lane < kWordBits; lane += kLanes) {
+    for (int first_cell = 0; first_cell < kCells; first_cell += kWordBits) {
+        WordFlags word_flags;
+        for (int first_bit = 0; first_bit < kWordBits; first_bit += kLanes) {
             FloatLanes inverse_depth = {};  // past the last cell: nothing held
-            if (first + lane < kCells) {
-                load(inverse_depth, &frame.inverse_depth[first + lane]);
+            if (first_cell + first_bit < kCells) {
+                load(inverse_depth, &frame.inverse_depth[first_cell + first_bit]);
             }
-            flags.vector[lane / kLanes] = inverse_depth > 0.0F;
+            word_flags.vector[first_bit / kLanes] = inverse_depth > 0.0F;
         }
-        for (Word held = Set::word_bits(flags); held != 0; held &= held - 1) {
-            const int cell = first + std::countr_zero(held);
-            frame.character[cell] = shade_of(turn, tables, holders.sample[cell]);
+        for (Word held_cells = Set::word_bits(word_flags); held_cells != 0;
+             held_cells &= held_cells - 1) {
+            const int cell = first_cell + lowest_set_bit(held_cells);
+            frame.character[cell] = shade_of(turn, tables, holders.sample_name[cell]);
         }
     }
 }
 
 // Draws every ring of the torus, in sweep order. Each ring is projected one step ahead, so
 // that the ring after it is at hand when its samples are sorted out; the ring before has
-// left what it decides in the other of the two records handed on.
+// left what it decides in the other of the two records of what is on the same cell.
 template <InstructionSetKernel Set>
 void RingKernel<Set>::rasterise(const Turn& turn, const SweepTables& tables, Frame& frame) {
-    // A cell is held exactly where its inverse depth is above 0: the frame starts cleared.
-    TORUS_ASSERT(is_clear(frame));
+    // A cell is held exactly where its inverse depth is above 0: the frame starts cleared,
+    // as the dispatch checks in the test builds.
     Ring rings[2];
     RingWords kept;
-    BeforeOnSameCell handed_on[2];
-    handed_on[0] = {};  // the first ring has no ring before it
-    Holders holders;    // read only where a sample took the cell
+    BeforeOnSameCell before_on_same_cell[2];
+    before_on_same_cell[0] = {};  // the first ring has no ring before it
+    Holders holders;              // read only where a sample took the cell
     project_ring(turn, tables, 0, rings[0]);
     for (int r = 0; r < kRings; ++r) {
         const Ring& current = rings[r % 2];
@@ -331,7 +369,8 @@ void RingKernel<Set>::rasterise(const Turn& turn, const SweepTables& tables, Fra
         } else {
             vacate(after);
         }
-        keep_unbeaten(current, after, handed_on[r % 2], handed_on[(r + 1) % 2], kept);
+        keep_unbeaten(current, after, before_on_same_cell[r % 2], before_on_same_cell[(r + 1) % 2],
+                      kept);
         plot_kept(current, r, kept, frame, holders);
     }
     shade_cells(turn, tables, holders, frame);

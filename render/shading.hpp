@@ -4,7 +4,9 @@
 namespace torus {
 
 // Brightness ramp, darkest to brightest; index 0 also stands for every negative luminance.
-inline constexpr char kRamp[] = ".,-~:;=!*#$@";
+// Internal linkage, not inline: each file that reads it holds its own 13 bytes, so that the
+// kernels built for wider instruction sets define no symbol but their entry.
+constexpr char kRamp[] = ".,-~:;=!*#$@";
 inline constexpr int kRampSize = sizeof kRamp - 1;  // 12
 
 }  // namespace torus
