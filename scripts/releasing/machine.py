@@ -93,3 +93,13 @@ def system_name():
     except OSError:
         pass
     return "unknown"
+
+
+def common_licence(name):
+    """The text of the licence NAME in /usr/share/common-licenses, or None where it is not
+    there."""
+    try:
+        with open(f"/usr/share/common-licenses/{name}", encoding="utf-8") as text:
+            return text.read()
+    except OSError:
+        return None

@@ -1,6 +1,7 @@
 """The texts the release writes into its archives: each static archive's README and NOTICE,
 the Windows zip's NOTICE.txt and the web page's notice, wrapped at 80 columns once the version
 and the packages are in. Pure: the caller gives the packages."""
+import re
 import textwrap
 
 COLUMNS = 80
@@ -73,16 +74,18 @@ this archive.
 """)
 
 
-def static_notice(version, libc, libstdcxx):
-    """What a static program links in (LIBC and LIBSTDCXX: their packages) and where the
+def static_notice(version, libc, libstdcxx, libgcc):
+    """What a static program links in (LIBC, LIBSTDCXX and LIBGCC: their packages) and where the
     sources are."""
     return wrap(f"""torus {version} is linked statically, so that it runs on any Linux of its processor with
 nothing installed. Beside its own code (the MIT licence, LICENSE) it holds parts of:
 
 - the GNU C Library, under the GNU Lesser General Public License 2.1 or later, from the
   Debian package {libc};
-- the GNU C++ library and GCC's runtime library, under the GNU General Public License 3 with
-  the GCC Runtime Library Exception, from the Debian package {libstdcxx}.
+- the GNU C++ library, under the GNU General Public License 3 with the GCC Runtime Library
+  Exception, from the Debian package {libstdcxx};
+- GCC's runtime library, under the same licence and exception, from the Debian package
+  {libgcc}.
 
 The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/ (apt-get source PACKAGE=VERSION
@@ -95,13 +98,26 @@ torus-{version}.tar.gz beside this archive.
 COPIED_HEADING = "\n==== "
 
 
-def copyrights(packages):
-    """The copyright files that follow a notice: for each (package's name, its copyright file's
-    text), a heading and the text."""
-    return "".join(f"{COPIED_HEADING}{name} ====\n\n{text}" for name, text in packages)
+# Where Debian's copyright files say a licence's full text is.
+COMMON_LICENCES = re.compile(r"/usr/share/common-licenses/([A-Za-z0-9.+-]*[A-Za-z0-9+])")
 
 
-def windows_notice(version, runtime, libstdcxx, libgcc, copied):
+def copyrights(packages, licences):
+    """The copyright files that follow a notice, then the licences they name by their place on
+    a Debian system, which a reader on Windows or a phone does not have: for each (package's
+    name, its copyright file's text), a heading and the text; for each licence, the text that
+    LICENCES (its name: its text, or None where this system has none) gives."""
+    quoted = "".join(f"{COPIED_HEADING}{name} ====\n\n{text}" for name, text in packages)
+    named = sorted({name for _, text in packages for name in COMMON_LICENCES.findall(text)})
+    for name in named:
+        text = licences(name)
+        if text is not None:
+            quoted += (f"{COPIED_HEADING}{name}, the licence that the notices above find in "
+                       f"/usr/share/common-licenses/{name} ====\n\n{text}")
+    return quoted
+
+
+def windows_notice(version, runtime, libstdcxx, libgcc, copied, licences=lambda name: None):
     """What the Windows program links in: the MinGW-w64 runtime and winpthreads (RUNTIME, its
     package), GCC's C++ and runtime libraries, and the COPIED copyright files."""
     return wrap(f"""torus {version} for Windows is linked statically, so that torus.exe needs no other
@@ -117,11 +133,11 @@ files. Beside its own code (the MIT licence, LICENSE.txt) it holds parts of:
 
 The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/. Their full
-copyright and licence notices follow, as Debian gives them.
-""") + copyrights(copied)
+copyright and licence notices follow, as Debian gives them, and the licences they name.
+""") + copyrights(copied, licences)
 
 
-def web_notice(version, xterm_version, libraries, copied):
+def web_notice(version, xterm_version, libraries, copied, licences=lambda name: None):
     """What the web page holds beside torus's code and xterm.js: the LIBRARIES linked into its
     module ((file name, package) each) and the COPIED copyright files."""
     listed = "".join(textwrap.fill(f"{library} {package}", COLUMNS, initial_indent="    ", subsequent_indent="      ",
@@ -138,5 +154,5 @@ under the MIT licence given above:
 {listed}
 The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/. Their full copyright and
-licence notices follow, as Debian gives them.
-""") + copyrights(copied)
+licence notices follow, as Debian gives them, and the licences they name.
+""") + copyrights(copied, licences)

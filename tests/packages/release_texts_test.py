@@ -37,7 +37,7 @@ class Wrap(unittest.TestCase):
     def test_every_text_fits_with_a_long_version_and_packages(self):
         made = {
             "README": texts.static_readme(LONG_VERSION, "ppc64le", "3.10.0"),
-            "NOTICE": texts.static_notice(LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE),
+            "NOTICE": texts.static_notice(LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE),
             "NOTICE.txt": texts.windows_notice(LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE, []),
             # A copyright file is quoted as Debian gives it, its lines its authors'.
             "NOTICE.txt with a copyright file": texts.windows_notice(
