@@ -6,12 +6,15 @@
 Every file in DIST is listed with its SHA-256; COMPONENTS has a line for each library or
 package that a file holds, its fields separated by tabs: the file, the component's name,
 its licence (an SPDX expression), then the package it comes from, its version, its source
-package and source version, and the package's kind (deb or npm). Each Debian package in
+package and source version, the package's kind (deb or npm) and its integrity as its lock
+gives it (ALGORITHM-BASE64, or empty). Each Debian package in
 DIST is read for what it needs installed (its Depends: libc6, at the least), each a required
-component that the package depends on. The document names the tool that wrote it. Its time
+component that the package depends on, of the least version the relation names. The
+document names the tool that wrote it. Its time
 is SOURCE_DATE_EPOCH and its serial number follows from the version and commit, so that the
 same release gives the same bytes.
 """
+import base64
 import hashlib
 import json
 import os
@@ -50,11 +53,14 @@ def needs_of(deb):
 
 
 def required_component(deb, architecture, package, relation):
-    """The component for a package that DEB needs installed, as its relation says."""
+    """The component for a package that DEB needs installed, as its relation says: of the least
+    version it names, where it names one."""
+    least = re.search(r"\(>>?=?\s*([^)\s]+)\)", relation)
     return {
         "type": "library",
         "bom-ref": f"depends:{deb}:{package}",
         "name": package,
+        **({"version": least.group(1)} if least else {}),
         "scope": "required",
         "purl": f"pkg:deb/debian/{quote(package, safe='')}?arch={quote(architecture, safe='')}",
         "description": f"needed installed by {deb}: {relation}",
@@ -71,7 +77,7 @@ def main():
     for line in sys.stdin:
         if not line.strip():
             continue
-        artefact, name, licence, package, package_version, source, source_version, kind = (
+        artefact, name, licence, package, package_version, source, source_version, kind, integrity = (
             line.rstrip("\n").split("\t"))
         purl = package_url(kind, package, package_version)
         if purl not in components:
@@ -83,6 +89,10 @@ def main():
                 "licenses": [{"expression": licence}],
                 "purl": purl,
             }
+            if integrity:
+                algorithm, _, digest = integrity.partition("-")
+                component["hashes"] = [{"alg": algorithm.upper().replace("SHA", "SHA-"),
+                                        "content": base64.b64decode(digest).hex()}]
             if kind == "deb":
                 component["properties"] = [
                     {"name": "debian:package", "value": package},

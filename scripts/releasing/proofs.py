@@ -5,14 +5,19 @@ import re
 import subprocess
 import time
 
-from .jobs import Failed
-
 # The stream as the program is defined, written the plain way, and the library that lets it
 # run without its pauses; the WASI host that runs the module under Node.
 LITERAL_PROGRAM = "tests/streams/literal_program.cpp"
 SKIP_PAUSE = "tests/shims/skip_pause.cpp"
 WASI_HOST = "tests/streams/wasi_run.mjs"
 FRAMES = 3
+# How long a program may take to write those frames before it counts as hung: minutes, far
+# beyond what the slowest emulated program needs on a busy machine, not a measure of speed.
+HANG_LIMIT = 10 * 60
+
+
+class Failed(Exception):
+    """A step's command failed or hung; its message says which and how."""
 
 
 class Disproved(Failed):
@@ -38,7 +43,9 @@ def first_difference(got, wanted):
 def writes_first_frames(command, output, expected, environment=None):
     """Runs COMMAND until it has written as many bytes as the EXPECTED frames, or has ended;
     its output must then be those frames, and it must write nothing to standard error. No
-    clock decides: on a busy machine an emulated program is slow, not wrong."""
+    clock decides but the hang limit: on a busy machine an emulated program is slow, not
+    wrong, but one that has not written the frames in HANG_LIMIT has hung."""
+    deadline = time.monotonic() + HANG_LIMIT
     with open(output, "wb") as written, open(output + ".errors", "wb") as errors:
         program = subprocess.Popen(command, stdout=written, stderr=errors, stdin=subprocess.DEVNULL,
                                    env=environment)
@@ -46,6 +53,10 @@ def writes_first_frames(command, output, expected, environment=None):
             with open(output, "rb") as so_far:
                 if len(without_carriage_returns(so_far.read())) >= len(expected):
                     break
+            if time.monotonic() > deadline:
+                program.kill()
+                program.wait()
+                raise Disproved(f"{' '.join(command)} hung: not {FRAMES} frames in {HANG_LIMIT // 60} minutes")
             time.sleep(0.1)
         program.kill()
         program.wait()

@@ -11,14 +11,17 @@ that should change nothing and that it can make, and compares the two releases: 
 commit must give the same bytes. A file that differs is named, with diffoscope's account of
 it where diffoscope is installed.
 
-Whatever the release leaves out for want of a tool fails the test with --all-tests, unless
-this system's release has no package of that tool.
+The release runs as many jobs as the processors given (--processors, which CTest is told the
+test takes). What it left out (its left-out.json) fails the test where an entry names no package
+(a failed npm ci, a proof not run) and, with --all-tests, where this system's release has the
+package that brings it.
 
-Usage: check_release.py --source SOURCE --work WORK [--all-tests] [--twice]
+Usage: check_release.py --source SOURCE --work WORK --processors N [--all-tests] [--twice]
 """
 
 import argparse
 import filecmp
+import json
 import os
 import pathlib
 import re
@@ -51,8 +54,12 @@ SIGNATURE_CASES = [
 #   jobserver), where the first release runs one a processor.
 # - kernel, aslr, domain_host, exec_path: not varied before; the release reads none of them.
 VARIATIONS = ["build_path", "environment", "home", "locales", "timezone", "umask"]
-# Environment variables the second release gets: another user's name, one job in all.
-VARIED_ENVIRONMENT = "USER=someone-else;LOGNAME=someone-else;CMAKE_BUILD_PARALLEL_LEVEL=1"
+# Environment variables the second release gets: another user's name, one job in all, and
+# another compiler, generator and flags, which the release's steps must not see.
+VARIED_ENVIRONMENT = (
+    "USER=someone-else;LOGNAME=someone-else;CMAKE_BUILD_PARALLEL_LEVEL=1;"
+    "CXX=clang++;CMAKE_GENERATOR=Ninja;CFLAGS=-O0;CXXFLAGS=-O0"
+)
 # A year and a month on.
 LATER = "+398days"
 # Locales that sort and format otherwise than the C locale, the first installed one used.
@@ -145,16 +152,19 @@ def check_signature(dist, work, minisign):
     print("SHA256SUMS.minisig verifies SHA256SUMS, and a changed file or sum is caught")
 
 
-def check_left_out(said, all_tests):
-    """What the release left out, each for want of a package: none this system's release has,
-    when every test must run."""
-    left_out = re.search(r"left out: [^\n]*", said)
-    if not left_out or not all_tests:
-        return
-    for package in re.findall(r"package ([^) ;]+)", left_out.group(0)):
-        if not release_lacks(package):
-            sys.exit(f"the release is short for want of the package {package}, which this system's "
-                     f"release has (scripts/setup release installs it): {left_out.group(0)}")
+def check_left_out(listed, all_tests):
+    """What the release left out, as the release's LISTED file (JSON) gives it: nothing that
+    names no package (a failed npm ci, a proof not run), and, when every test must run, nothing
+    for want of a package this system's release has."""
+    entries = json.loads(listed.read_text(encoding="utf-8"))
+    for entry in entries:
+        said = f"{entry['what']}: {entry['why']}"
+        if not entry["package"]:
+            sys.exit(f"the release left out {said}")
+        if all_tests and not release_lacks(entry["package"]):
+            sys.exit(f"the release left out {said}, for want of the package {entry['package']}, which "
+                     "this system's release has (scripts/setup release installs it)")
+    print(f"the release left out {len(entries)} things, each for want of a package this system lacks")
 
 
 def fuse_mounts(work):
@@ -254,6 +264,7 @@ def main():
     arguments.add_argument("--work", required=True, type=pathlib.Path)
     arguments.add_argument("--all-tests", action="store_true")
     arguments.add_argument("--twice", action="store_true")
+    arguments.add_argument("--processors", type=int, required=True)
     options = arguments.parse_args()
     work = options.work.resolve()
 
@@ -294,7 +305,7 @@ def main():
     # Laid out as reprotest's control build, for the comparison.
     control = work / "first-release"
     dist = control / "source-root" / "dist"
-    environment = {name: value for name, value in os.environ.items() if name != "CMAKE_BUILD_PARALLEL_LEVEL"}
+    environment = dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=str(options.processors))
     said = run(first_clone / "scripts" / "release", *release_options, "--out", str(dist), env=environment)
     print(said)
 
@@ -302,7 +313,7 @@ def main():
     check_page(dist)
     if minisign:
         check_signature(dist, work, minisign)
-    check_left_out(said, options.all_tests)
+    check_left_out(first_clone / "build" / "release" / "left-out.json", options.all_tests)
 
     if options.twice:
         make_again(options.source, commit, work, release_options, control)

@@ -53,9 +53,13 @@ CASES = [
      True, "holds notes.txt, which no release made here", [], None,
      {".torus-1.0.0.manifest": MANIFEST_HEADER + "SHA256SUMS\n", "SHA256SUMS": "sums\n", "notes.txt": "my notes\n"}),
     ("an option it does not take", "README.md", "^# torus", "# torus, changed", True,
-     r"usage: scripts/release \[--snapshot\]", ["--snapshots"], None, None),
+     r"usage: scripts/release \[-h\] \[--snapshot\]", ["--snapshots"], None, None),
     ("--out with no folder", "README.md", "^# torus", "# torus, changed", True,
-     r"usage: scripts/release \[--snapshot\]", ["--snapshot", "--out"], None, None),
+     r"usage: scripts/release \[-h\] \[--snapshot\]", ["--snapshot", "--out"], None, None),
+    ("--out before another option", "README.md", "^# torus", "# torus, changed", True,
+     "argument --out: expected one argument", ["--out", "--snapshot"], None, None),
+    ("--out given an option as its folder", "README.md", "^# torus", "# torus, changed", True,
+     "argument --out: '--snapshot' looks like an option", ["--snapshot", "--out=--snapshot"], None, None),
     ("--out a file", "doc/changelog", RELEASED, r"torus (\1) unstable\2Changed: ", True,
      "is not a folder: choose another --out", [], None, "a file"),
 ]
@@ -117,6 +121,24 @@ class Refusals(unittest.TestCase):
                 else:
                     self.assertEqual(contents(out), before, "refused, but it changed the --out folder")
                 print(f"{what}: refused: {said.stdout.strip()}")
+
+    def test_a_scratch_folder_it_did_not_make_is_refused(self):
+        # A user's build of a preset named "release" lies where the release would work.
+        shutil.rmtree(WORK, ignore_errors=True)
+        clone = os.path.join(WORK, "clone")
+        subprocess.run(["git", "clone", "--quiet", SOURCE, clone], check=True)
+        build = os.path.join(clone, "build", "release")
+        os.makedirs(build)
+        with open(os.path.join(build, "CMakeCache.txt"), "w") as cache:
+            cache.write("# a user's build\n")
+        before = contents(build)
+        said = subprocess.run([os.path.join(clone, "scripts", "release"), "--snapshot", "--out",
+                               os.path.join(WORK, "dist")], stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True, cwd=WORK)
+        self.assertNotEqual(said.returncode, 0, said.stdout)
+        self.assertRegex(said.stdout, "build/release was not made by scripts/release")
+        self.assertEqual(contents(build), before, "refused, but it changed the user's build")
+        self.assertFalse(os.path.exists(os.path.join(WORK, "dist")))
 
 
 if __name__ == "__main__":
