@@ -44,8 +44,9 @@ def sha256_of(path):
 def needs_of(deb):
     """What the Debian package DEB needs installed: each relation of its Depends field, as
     (the package named, the relation as written), the first of a choice standing for it."""
-    field = subprocess.run(["dpkg-deb", "--field", deb, "Depends"], check=True, stdout=subprocess.PIPE,
-                           text=True).stdout.strip()
+    field = subprocess.run(
+        ["dpkg-deb", "--field", deb, "Depends"], check=True, stdout=subprocess.PIPE, text=True
+    ).stdout.strip()
     needs = []
     for relation in filter(None, (part.strip() for part in field.split(","))):
         needs.append((re.match(r"[^\s(|:]+", relation).group(0), relation))
@@ -71,14 +72,25 @@ def required_component(deb, architecture, package, relation):
 def main():
     version, commit, dist = sys.argv[1:4]
     epoch = int(os.environ["SOURCE_DATE_EPOCH"])
-    files = sorted(name for name in os.listdir(dist) if name not in ("SHA256SUMS", "SHA256SUMS.minisig"))
+    files = sorted(
+        name for name in os.listdir(dist) if name not in ("SHA256SUMS", "SHA256SUMS.minisig")
+    )
     components = {}
     holds = {name: [] for name in files}
     for line in sys.stdin:
         if not line.strip():
             continue
-        artefact, name, licence, package, package_version, source, source_version, kind, integrity = (
-            line.rstrip("\n").split("\t"))
+        (
+            artefact,
+            name,
+            licence,
+            package,
+            package_version,
+            source,
+            source_version,
+            kind,
+            integrity,
+        ) = line.rstrip("\n").split("\t")
         purl = package_url(kind, package, package_version)
         if purl not in components:
             component = {
@@ -91,25 +103,31 @@ def main():
             }
             if integrity:
                 algorithm, _, digest = integrity.partition("-")
-                component["hashes"] = [{"alg": algorithm.upper().replace("SHA", "SHA-"),
-                                        "content": base64.b64decode(digest).hex()}]
+                component["hashes"] = [
+                    {
+                        "alg": algorithm.upper().replace("SHA", "SHA-"),
+                        "content": base64.b64decode(digest).hex(),
+                    }
+                ]
             if kind == "deb":
                 component["properties"] = [
                     {"name": "debian:package", "value": package},
                     {"name": "debian:source", "value": f"{source} {source_version}"},
                 ]
-                component["externalReferences"] = [{
-                    "type": "distribution",
-                    "url": f"https://snapshot.debian.org/package/{quote(source, safe='')}/"
-                           f"{quote(source_version, safe='')}/",
-                }]
+                component["externalReferences"] = [
+                    {
+                        "type": "distribution",
+                        "url": f"https://snapshot.debian.org/package/{quote(source, safe='')}/"
+                        f"{quote(source_version, safe='')}/",
+                    }
+                ]
             components[purl] = component
         if artefact in holds and purl not in holds[artefact]:
             holds[artefact].append(purl)
     required = []
     for name in files:
         if name.endswith(".deb"):
-            architecture = name[:-len(".deb")].rsplit("_", 1)[1]
+            architecture = name[: -len(".deb")].rsplit("_", 1)[1]
             for package, relation in needs_of(os.path.join(dist, name)):
                 component = required_component(name, architecture, package, relation)
                 required.append(component)
@@ -117,7 +135,8 @@ def main():
     document = {
         "bomFormat": "CycloneDX",
         "specVersion": "1.5",
-        "serialNumber": "urn:uuid:" + str(uuid.uuid5(uuid.NAMESPACE_URL, f"torus/{version}/{commit}")),
+        "serialNumber": "urn:uuid:"
+        + str(uuid.uuid5(uuid.NAMESPACE_URL, f"torus/{version}/{commit}")),
         "version": 1,
         "metadata": {
             "timestamp": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(epoch)),
@@ -131,12 +150,17 @@ def main():
                 "purl": f"pkg:generic/torus@{quote(version, safe='')}",
                 "properties": [{"name": "git:commit", "value": commit}],
             },
-            "tools": {"components": [{
-                "type": "application",
-                "name": "bill_of_materials.py",
-                "version": version,
-                "description": "scripts/bill_of_materials.py of torus, run by scripts/release",
-            }]},
+            "tools": {
+                "components": [
+                    {
+                        "type": "application",
+                        "name": "bill_of_materials.py",
+                        "version": version,
+                        "description": "scripts/bill_of_materials.py of torus, "
+                        "run by scripts/release",
+                    }
+                ]
+            },
         },
         "components": [
             {
@@ -147,11 +171,13 @@ def main():
                 "hashes": [{"alg": "SHA-256", "content": sha256_of(os.path.join(dist, name))}],
             }
             for name in files
-        ] + [components[purl] for purl in sorted(components)] + required,
-        "dependencies": [{"ref": "torus", "dependsOn": [f"file:{name}" for name in files]}] + [
-            {"ref": f"file:{name}", "dependsOn": sorted(holds[name])} for name in files
-        ] + [{"ref": purl, "dependsOn": []} for purl in sorted(components)]
-          + [{"ref": component["bom-ref"], "dependsOn": []} for component in required],
+        ]
+        + [components[purl] for purl in sorted(components)]
+        + required,
+        "dependencies": [{"ref": "torus", "dependsOn": [f"file:{name}" for name in files]}]
+        + [{"ref": f"file:{name}", "dependsOn": sorted(holds[name])} for name in files]
+        + [{"ref": purl, "dependsOn": []} for purl in sorted(components)]
+        + [{"ref": component["bom-ref"], "dependsOn": []} for component in required],
     }
     json.dump(document, sys.stdout, indent=2, sort_keys=True)
     sys.stdout.write("\n")

@@ -56,9 +56,7 @@ def windows_notice(options):
         (package.split(" ")[0], machine.copyright_of(library))
         for package, library in zip(packages[:2], libraries[:2])
     ]
-    notice = texts.windows_notice(
-        options.version, *packages, copied, machine.common_licence
-    )
+    notice = texts.windows_notice(options.version, *packages, copied, machine.common_licence)
     write(options.out, notice, "\r\n")
 
 

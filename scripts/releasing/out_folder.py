@@ -6,7 +6,9 @@ import shutil
 
 # The manifest's name names the release's version, and its first line says what it is.
 MANIFEST_PATTERN = ".torus-*.manifest"
-HEADER = "scripts/release of torus made these files here, and removes them when it releases here again:"
+HEADER = (
+    "scripts/release of torus made these files here, and removes them when it releases here again:"
+)
 
 
 def manifest_name(version):
@@ -44,8 +46,10 @@ def refusal(out, entries):
     for name in sorted(entries, key=lambda n: n.encode()):
         plain = entries[name][0]
         if name not in made or not plain:
-            return (f"{out} holds {name}, which no release made here: scripts/release writes only into "
-                    f"a folder that is absent, empty, or holds a release it made; choose another --out")
+            return (
+                f"{out} holds {name}, which no release made here: scripts/release writes only into "
+                f"a folder that is absent, empty, or holds a release it made; choose another --out"
+            )
     return None
 
 
@@ -103,8 +107,10 @@ def scratch_refusal(folder):
     if not os.path.lexists(folder):
         return None
     if os.path.islink(folder) or not os.path.isfile(os.path.join(folder, SCRATCH_MARK)):
-        return (f"{folder} was not made by scripts/release (a build of a preset named release?): "
-                "it is left as it is; move it away to release")
+        return (
+            f"{folder} was not made by scripts/release (a build of a preset named release?): "
+            "it is left as it is; move it away to release"
+        )
     return None
 
 

@@ -16,9 +16,14 @@ def wrap(text, columns=COLUMNS):
     for block in body.split("\n\n"):
         lines = block.split("\n")
         bullets = lines[0].startswith("- ")
-        if (not block or (len(lines) > 1 and set(lines[1]) == {"="})
-                or any(line.startswith(" ") and not (bullets and line.startswith("  ") and line[2] != " ")
-                       for line in lines)):
+        if (
+            not block
+            or (len(lines) > 1 and set(lines[1]) == {"="})
+            or any(
+                line.startswith(" ") and not (bullets and line.startswith("  ") and line[2] != " ")
+                for line in lines
+            )
+        ):
             blocks.append(block)
             continue
         items, item = [], []
@@ -28,11 +33,19 @@ def wrap(text, columns=COLUMNS):
                 item = []
             item.append(line.strip())
         items.append(item)
-        blocks.append("\n".join(
-            textwrap.fill(" ".join(item), columns, subsequent_indent="  " if item[0].startswith("- ") else "",
-                          break_long_words=False, break_on_hyphens=False)
-            for item in items))
-    return "\n\n".join(blocks) + text[len(body):]
+        blocks.append(
+            "\n".join(
+                textwrap.fill(
+                    " ".join(item),
+                    columns,
+                    subsequent_indent="  " if item[0].startswith("- ") else "",
+                    break_long_words=False,
+                    break_on_hyphens=False,
+                )
+                for item in items
+            )
+        )
+    return "\n\n".join(blocks) + text[len(body) :]
 
 
 def too_wide(text, columns=COLUMNS):
@@ -47,7 +60,8 @@ def static_readme(version, processor, kernel):
     """The README of the static archive for PROCESSOR (its release name), whose program needs
     that Linux KERNEL or later."""
     title = f"torus {version} for Linux on {processor}"
-    return wrap(f"""{title}
+    return wrap(
+        f"""{title}
 {"=" * len(title)}
 
 torus draws a solid torus turning about two axes as 80 by 22 characters of text,
@@ -71,13 +85,15 @@ Beside it:
 To install it for every user, copy torus to /usr/local/bin and torus.6 to
 /usr/local/share/man/man6. Its source is torus-{version}.tar.gz, published beside
 this archive.
-""")
+"""
+    )
 
 
 def static_notice(version, libc, libstdcxx, libgcc):
     """What a static program links in (LIBC, LIBSTDCXX and LIBGCC: their packages) and where the
     sources are."""
-    return wrap(f"""torus {version} is linked statically, so that it runs on any Linux of its processor with
+    return wrap(
+        f"""torus {version} is linked statically, so that it runs on any Linux of its processor with
 nothing installed. Beside its own code (the MIT licence, LICENSE) it holds parts of:
 
 - the GNU C Library, under the GNU Lesser General Public License 2.1 or later, from the
@@ -91,7 +107,8 @@ The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/ (apt-get source PACKAGE=VERSION
 fetches them). torus's own source, to link it again with another C library, is
 torus-{version}.tar.gz beside this archive.
-""")
+"""
+    )
 
 
 # What starts each copyright file quoted after a notice.
@@ -112,15 +129,19 @@ def copyrights(packages, licences):
     for name in named:
         text = licences(name)
         if text is not None:
-            quoted += (f"{COPIED_HEADING}{name}, the licence that the notices above find in "
-                       f"/usr/share/common-licenses/{name} ====\n\n{text}")
+            quoted += (
+                f"{COPIED_HEADING}{name}, the licence that the notices above find in "
+                f"/usr/share/common-licenses/{name} ====\n\n{text}"
+            )
     return quoted
 
 
 def windows_notice(version, runtime, libstdcxx, libgcc, copied, licences=lambda name: None):
     """What the Windows program links in: the MinGW-w64 runtime and winpthreads (RUNTIME, its
     package), GCC's C++ and runtime libraries, and the COPIED copyright files."""
-    return wrap(f"""torus {version} for Windows is linked statically, so that torus.exe needs no other
+    return (
+        wrap(
+            f"""torus {version} for Windows is linked statically, so that torus.exe needs no other
 files. Beside its own code (the MIT licence, LICENSE.txt) it holds parts of:
 
 - the MinGW-w64 runtime and its winpthreads library, under the Zope Public
@@ -134,18 +155,32 @@ files. Beside its own code (the MIT licence, LICENSE.txt) it holds parts of:
 The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/. Their full
 copyright and licence notices follow, as Debian gives them, and the licences they name.
-""") + copyrights(copied, licences)
+"""
+        )
+        + copyrights(copied, licences)
+    )
 
 
 def web_notice(version, xterm_version, libraries, copied, licences=lambda name: None):
     """What the web page holds beside torus's code and xterm.js: the LIBRARIES linked into its
     module ((file name, package) each) and the COPIED copyright files."""
-    listed = "".join(textwrap.fill(f"{library} {package}", COLUMNS, initial_indent="    ", subsequent_indent="      ",
-                                   break_long_words=False, break_on_hyphens=False) + "\n"
-                     for library, package in libraries)
-    return wrap(f"""The torus {version} web page holds, beside torus's own code and xterm.js {xterm_version}
-(the npm package @xterm/xterm, as web/package-lock.json in torus's source pins it), each
-under the MIT licence given above:
+    listed = "".join(
+        textwrap.fill(
+            f"{library} {package}",
+            COLUMNS,
+            initial_indent="    ",
+            subsequent_indent="      ",
+            break_long_words=False,
+            break_on_hyphens=False,
+        )
+        + "\n"
+        for library, package in libraries
+    )
+    return (
+        wrap(
+            f"""The torus {version} web page holds, beside torus's own code and
+xterm.js {xterm_version} (the npm package @xterm/xterm, as web/package-lock.json in torus's
+source pins it), each under the MIT licence given above:
 
 - in torus.wasm, parts of the WASI C library (Apache 2.0 with the LLVM exception, or
   Apache 2.0, or MIT), of LLVM's C++ libraries libc++ and libc++abi and of its
@@ -155,4 +190,7 @@ under the MIT licence given above:
 The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/. Their full copyright and
 licence notices follow, as Debian gives them, and the licences they name.
-""") + copyrights(copied, licences)
+"""
+        )
+        + copyrights(copied, licences)
+    )

@@ -22,8 +22,12 @@ def main():
     work = pathlib.Path(work)
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
-    run = subprocess.run([cpack, "-G", "ZIP", "--config", f"{build}/CPackConfig.cmake", "-B", str(work)],
-                         capture_output=True, text=True, check=False)
+    run = subprocess.run(
+        [cpack, "-G", "ZIP", "--config", f"{build}/CPackConfig.cmake", "-B", str(work)],
+        capture_output=True,
+        text=True,
+        check=False,
+    )
     zips = sorted(work.glob("torus-*-windows-x86_64.zip"))
     if run.returncode != 0 or not zips:
         sys.exit(f"no zip made:\n{run.stdout}{run.stderr}")
