@@ -57,10 +57,11 @@ SIGNATURE_CASES = [
 # - kernel, aslr, domain_host, exec_path: not varied before; the release reads none of them.
 VARIATIONS = ["build_path", "environment", "home", "locales", "timezone", "umask"]
 # Environment variables the second release gets: another user's name, one job in all, and
-# another compiler, generator and flags, which the release's steps must not see.
+# another compiler, generator and flags, which the release's steps must not see. reprotest reads
+# each value as a regular expression, and gives the variable a string it matches.
 VARIED_ENVIRONMENT = (
     "USER=someone-else;LOGNAME=someone-else;CMAKE_BUILD_PARALLEL_LEVEL=1;"
-    "CXX=clang++;CMAKE_GENERATOR=Ninja;CFLAGS=-O0;CXXFLAGS=-O0"
+    r"CXX=clang\+\+;CMAKE_GENERATOR=Ninja;CFLAGS=-O0;CXXFLAGS=-O0"
 )
 # A year and a month on.
 LATER = "+398days"
