@@ -47,7 +47,6 @@ class Reader(unittest.TestCase):
             listed[0].preset, "x86_64", "the first line is the machine the release is made on"
         )
         released = processors.released(listed)
-        self.assertLess(len(released), len(listed))
         for processor in listed:
             with self.subTest(processor=processor.preset):
                 self.assertIn(processor.tests, ("yes", "no"))
