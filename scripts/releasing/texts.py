@@ -126,13 +126,15 @@ def copyrights(packages, licences):
     LICENCES (its name: its text, or None where this system has none) gives."""
     quoted = "".join(f"{COPIED_HEADING}{name} ====\n\n{text}" for name, text in packages)
     named = sorted({name for _, text in packages for name in COMMON_LICENCES.findall(text)})
+    alike = {}  # each text given, with the names it goes by (GPL is GPL-3 on Debian)
     for name in named:
         text = licences(name)
         if text is not None:
-            quoted += (
-                f"{COPIED_HEADING}{name}, the licence that the notices above find in "
-                f"/usr/share/common-licenses/{name} ====\n\n{text}"
-            )
+            alike.setdefault(text, []).append(name)
+    for text, names in alike.items():
+        places = " and ".join(f"/usr/share/common-licenses/{name}" for name in names)
+        heading = f"{names[0]}, the licence the notices above find in {places}"
+        quoted += f"{COPIED_HEADING}{heading} ====\n\n{text}"
     return quoted
 
 
