@@ -6,15 +6,30 @@ include(GNUInstallDirs)
 set(TORUS_RELEASE_VERSION ${PROJECT_VERSION} CACHE STRING
   "The packages' version: the project's, or a snapshot's such as 1.0.1~git20261215.672f16a")
 
+# The archives (the Windows zip, a static program's tar.gz) are packed by CPack from these
+# install rules, a component each for the program and its texts, in a folder named as the
+# archive. CPack takes each member's time from SOURCE_DATE_EPOCH, makes root its owner, takes
+# its mode from the install rule (0755 a program, 0644 a text) and lists the members sorted by
+# name, so the same files give the same bytes. What it does not do: put the folder itself in
+# as a member (unpacking makes it all the same).
+find_program(TORUS_TEXTS_PYTHON python3)
+set(texts_script ${PROJECT_SOURCE_DIR}/scripts/releasing/archive_texts.py)
 if(WIN32)
-  # The zip holds the program, how to run it and the licence, side by side, the texts with
-  # Windows' line ends (CR LF).
-  install(TARGETS torus RUNTIME DESTINATION .)
+  # The zip holds the program, how to run it, the licence and the notices of what is linked
+  # in, side by side, the texts with Windows' line ends (CR LF).
+  install(TARGETS torus RUNTIME DESTINATION . COMPONENT program)
   configure_file(doc/windows-readme.txt ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  add_custom_command(OUTPUT NOTICE.txt
+    COMMAND ${TORUS_TEXTS_PYTHON} ${texts_script} windows-notice --version ${TORUS_RELEASE_VERSION}
+            --compiler ${CMAKE_CXX_COMPILER} --out NOTICE.txt
+    DEPENDS ${texts_script} ${PROJECT_SOURCE_DIR}/scripts/releasing/texts.py VERBATIM)
+  add_custom_target(torus_texts ALL DEPENDS NOTICE.txt)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+                ${PROJECT_BINARY_DIR}/NOTICE.txt DESTINATION . COMPONENT texts)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME windows-x86_64)
+  set(CPACK_PACKAGE_FILE_NAME torus-${TORUS_RELEASE_VERSION}-windows-x86_64)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 else()
   # The manual page and the changelog go in compressed, as Debian keeps them; gzip -n leaves
   # out the name and time, so that the same sources always give the same bytes. Without
@@ -81,11 +96,33 @@ License: Expat
  ${licence}
 ")
 
-  install(TARGETS torus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES ${PROJECT_BINARY_DIR}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  set(CPACK_GENERATOR DEB)
+  if(TORUS_STATIC)
+    # A static program's archive: the program, its manual page, README, NOTICE, licence and
+    # changelog, side by side; README and NOTICE are written for the program as linked.
+    include(${PROJECT_SOURCE_DIR}/cmake/processors.cmake)
+    torus_processor_of_machine(${CMAKE_SYSTEM_PROCESSOR})
+    install(TARGETS torus RUNTIME DESTINATION . COMPONENT program)
+    add_custom_command(OUTPUT README NOTICE
+      COMMAND ${TORUS_TEXTS_PYTHON} ${texts_script} static --version ${TORUS_RELEASE_VERSION}
+              --compiler ${CMAKE_CXX_COMPILER} --processor ${torus_release}
+              --program $<TARGET_FILE:torus> --readme README --notice NOTICE
+      DEPENDS torus ${texts_script} ${PROJECT_SOURCE_DIR}/scripts/releasing/texts.py VERBATIM)
+    add_custom_target(torus_texts ALL DEPENDS README NOTICE)
+    install(FILES ${PROJECT_BINARY_DIR}/page/torus.6 ${PROJECT_BINARY_DIR}/page/changelog
+                  ${PROJECT_BINARY_DIR}/README ${PROJECT_BINARY_DIR}/NOTICE
+                  ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT texts)
+    set(CPACK_GENERATOR TGZ)
+    set(CPACK_PACKAGE_FILE_NAME torus-${TORUS_RELEASE_VERSION}-linux-${torus_release})
+    set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  else()
+    install(TARGETS torus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+    install(FILES ${PROJECT_BINARY_DIR}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    set(CPACK_GENERATOR DEB)
+  endif()
 endif()
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 # Undoes an install: every file the last `cmake --install` of this build put in place.
 add_custom_target(uninstall

@@ -26,3 +26,17 @@ function(torus_processor name)
     math(EXPR index "${index} + 1")
   endforeach()
 endfunction()
+
+# Sets torus_release to the release name of the processor whose machine (uname -m) is
+# MACHINE; stops the configure where the table has no such line.
+function(torus_processor_of_machine machine)
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/processors.txt lines REGEX " ${machine}$")
+  if(NOT lines)
+    message(FATAL_ERROR "torus: no processor of machine ${machine} in cmake/processors.txt")
+  endif()
+  list(GET lines 0 line)
+  string(REGEX REPLACE " +" ";" fields "${line}")
+  list(GET fields 0 preset)
+  torus_processor(${preset})
+  set(torus_release ${torus_release} PARENT_SCOPE)
+endfunction()

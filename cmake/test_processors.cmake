@@ -12,10 +12,14 @@ file(WRITE ${CMAKE_BINARY_DIR}/processors.json "{\"version\": {\"major\": 1, \"m
 # What a test found by gtest_discover_tests takes, among its PROPERTIES.
 set(TORUS_ONE_PROCESSOR RESOURCE_GROUPS processors:1)
 
-# Every test added so far in the calling directory takes a processor.
+# Every test added so far in the calling directory takes a processor, but those that say
+# already how many they take.
 function(torus_tests_take_a_processor)
   get_property(tests DIRECTORY PROPERTY TESTS)
-  if(tests)
-    set_tests_properties(${tests} PROPERTIES RESOURCE_GROUPS processors:1)
-  endif()
+  foreach(test IN LISTS tests)
+    get_test_property(${test} RESOURCE_GROUPS taken)
+    if(NOT taken)
+      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS processors:1)
+    endif()
+  endforeach()
 endfunction()

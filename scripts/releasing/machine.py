@@ -12,8 +12,14 @@ def output(command, **options):
     """What COMMAND writes to standard output, its last line feeds taken off; "" where it
     cannot run."""
     try:
-        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                              text=True, errors="surrogateescape", **options)
+        done = subprocess.run(
+            command,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            text=True,
+            errors="surrogateescape",
+            **options,
+        )
     except OSError:
         return ""
     return done.stdout.rstrip("\n")
@@ -53,8 +59,15 @@ def package_of(path):
     owner = owner_of(path)
     if not owner:
         return UNKNOWN_PACKAGE
-    return output(["dpkg-query", "-W", "-f=${Package} ${Version}, built from the source package "
-                   "${source:Package} ${source:Version}", owner])
+    return output(
+        [
+            "dpkg-query",
+            "-W",
+            "-f=${Package} ${Version}, built from the source package "
+            "${source:Package} ${source:Version}",
+            owner,
+        ]
+    )
 
 
 def package_fields(path):
@@ -63,8 +76,14 @@ def package_fields(path):
     owner = owner_of(path)
     if not owner:
         return ["unknown"] * 4
-    return output(["dpkg-query", "-W", "-f=${Package}\t${Version}\t${source:Package}\t${source:Version}",
-                   owner]).split("\t")
+    return output(
+        [
+            "dpkg-query",
+            "-W",
+            "-f=${Package}\t${Version}\t${source:Package}\t${source:Version}",
+            owner,
+        ]
+    ).split("\t")
 
 
 def copyright_of(path):
@@ -93,3 +112,13 @@ def system_name():
     except OSError:
         pass
     return "unknown"
+
+
+def common_licence(name):
+    """The text of the licence NAME in /usr/share/common-licenses, or None where it is not
+    there."""
+    try:
+        with open(f"/usr/share/common-licenses/{name}", encoding="utf-8") as text:
+            return text.read()
+    except OSError:
+        return None

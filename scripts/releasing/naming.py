@@ -31,16 +31,33 @@ def versions_refusal(cmake_version, changelog_version, page_version):
     they agree."""
     if changelog_version == cmake_version and page_version == cmake_version:
         return None
-    shown = {name: value or NONE for name, value in (("cmake", cmake_version),
-             ("changelog", changelog_version), ("page", page_version))}
+    shown = {
+        name: value or NONE
+        for name, value in (
+            ("cmake", cmake_version),
+            ("changelog", changelog_version),
+            ("page", page_version),
+        )
+    }
     if changelog_version == page_version:
-        return f"CMakeLists.txt is for version {shown['cmake']}, doc/changelog and doc/torus.6 for {page_version}"
+        return (
+            f"CMakeLists.txt is for version {shown['cmake']}, "
+            f"doc/changelog and doc/torus.6 for {page_version}"
+        )
     if cmake_version == page_version:
-        return f"doc/changelog is for version {shown['changelog']}, CMakeLists.txt and doc/torus.6 for {cmake_version}"
+        return (
+            f"doc/changelog is for version {shown['changelog']}, "
+            f"CMakeLists.txt and doc/torus.6 for {cmake_version}"
+        )
     if cmake_version == changelog_version:
-        return f"doc/torus.6 is for version {shown['page']}, CMakeLists.txt and doc/changelog for {cmake_version}"
-    return (f"versions differ: CMakeLists.txt {shown['cmake']}, doc/changelog {shown['changelog']}, "
-            f"doc/torus.6 {shown['page']}")
+        return (
+            f"doc/torus.6 is for version {shown['page']}, "
+            f"CMakeLists.txt and doc/changelog for {cmake_version}"
+        )
+    return (
+        f"versions differ: CMakeLists.txt {shown['cmake']}, doc/changelog {shown['changelog']}, "
+        f"doc/torus.6 {shown['page']}"
+    )
 
 
 def not_released(version, distribution, commit, changelog_commit, tag_commit, tag_type):
@@ -50,8 +67,10 @@ def not_released(version, distribution, commit, changelog_commit, tag_commit, ta
     if distribution == "UNRELEASED":
         return f"{version} is not released yet: doc/changelog's top entry is UNRELEASED"
     if changelog_commit != commit:
-        return (f"{commit[:7]} is not the commit that released {version}: that is "
-                f"{changelog_commit[:7]}, which wrote doc/changelog's entry for it")
+        return (
+            f"{commit[:7]} is not the commit that released {version}: that is "
+            f"{changelog_commit[:7]}, which wrote doc/changelog's entry for it"
+        )
     if tag_commit and tag_commit != commit:
         return f"the tag v{version} names {tag_commit[:7]}, not {commit[:7]}"
     if tag_commit and tag_type != "tag":

@@ -6,7 +6,9 @@ import shutil
 
 # The manifest's name names the release's version, and its first line says what it is.
 MANIFEST_PATTERN = ".torus-*.manifest"
-HEADER = "scripts/release of torus made these files here, and removes them when it releases here again:"
+HEADER = (
+    "scripts/release of torus made these files here, and removes them when it releases here again:"
+)
 
 
 def manifest_name(version):
@@ -44,8 +46,10 @@ def refusal(out, entries):
     for name in sorted(entries, key=lambda n: n.encode()):
         plain = entries[name][0]
         if name not in made or not plain:
-            return (f"{out} holds {name}, which no release made here: scripts/release writes only into "
-                    f"a folder that is absent, empty, or holds a release it made; choose another --out")
+            return (
+                f"{out} holds {name}, which no release made here: scripts/release writes only into "
+                f"a folder that is absent, empty, or holds a release it made; choose another --out"
+            )
     return None
 
 
@@ -90,3 +94,30 @@ def replace(out, made, version):
         manifest.write(manifest_text(names))
     for name in names:
         shutil.move(os.path.join(made, name), os.path.join(out, name))
+
+
+# The scratch folder's mark: a file the release writes in it first, and looks for before it
+# removes the folder to start again.
+SCRATCH_MARK = ".made-by-scripts-release"
+
+
+def scratch_refusal(folder):
+    """Why the release may not use FOLDER as its scratch folder, or None: it must be absent, or
+    one the release made (it holds the mark)."""
+    if not os.path.lexists(folder):
+        return None
+    if os.path.islink(folder) or not os.path.isfile(os.path.join(folder, SCRATCH_MARK)):
+        return (
+            f"{folder} was not made by scripts/release (a build of a preset named release?): "
+            "it is left as it is; move it away to release"
+        )
+    return None
+
+
+def make_scratch(folder):
+    """Makes FOLDER afresh as the release's scratch folder, marked as its own."""
+    if os.path.lexists(folder):
+        shutil.rmtree(folder)
+    os.makedirs(folder)
+    with open(os.path.join(folder, SCRATCH_MARK), "w", encoding="utf-8") as mark:
+        mark.write("scripts/release made this folder and removes it when it releases again\n")

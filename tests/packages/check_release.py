@@ -11,14 +11,17 @@ that should change nothing and that it can make, and compares the two releases: 
 commit must give the same bytes. A file that differs is named, with diffoscope's account of
 it where diffoscope is installed.
 
-Whatever the release leaves out for want of a tool fails the test with --all-tests, unless
-this system's release has no package of that tool.
+The release runs as many jobs as the processors given (--processors, which CTest is told the
+test takes). What it left out (its left-out.json) fails the test where an entry names no package
+(a failed npm ci, a proof not run) and, with --all-tests, where this system's release has the
+package that brings it.
 
-Usage: check_release.py --source SOURCE --work WORK [--all-tests] [--twice]
+Usage: check_release.py --source SOURCE --work WORK --processors N [--all-tests] [--twice]
 """
 
 import argparse
 import filecmp
+import json
 import os
 import pathlib
 import re
@@ -30,8 +33,10 @@ import sys
 # What the planted xterm.js says, in code that a minifier keeps: were it bundled into the
 # page, these words would be in it.
 PLANTED_WORDS = "a change planted in web/node_modules"
-PLANTED_XTERM = ("export class Terminal {\n  constructor() {\n"
-                 f"    throw new Error('{PLANTED_WORDS}');\n  }}\n}}\n")
+PLANTED_XTERM = (
+    "export class Terminal {\n  constructor() {\n"
+    f"    throw new Error('{PLANTED_WORDS}');\n  }}\n}}\n"
+)
 # The files of a release that do not name its version.
 UNVERSIONED = {"BUILDINFO", "SHA256SUMS", "SHA256SUMS.minisig"}
 # Each change to a signed release, the file changed, and which checks must then fail.
@@ -51,8 +56,13 @@ SIGNATURE_CASES = [
 #   jobserver), where the first release runs one a processor.
 # - kernel, aslr, domain_host, exec_path: not varied before; the release reads none of them.
 VARIATIONS = ["build_path", "environment", "home", "locales", "timezone", "umask"]
-# Environment variables the second release gets: another user's name, one job in all.
-VARIED_ENVIRONMENT = "USER=someone-else;LOGNAME=someone-else;CMAKE_BUILD_PARALLEL_LEVEL=1"
+# Environment variables the second release gets: another user's name, one job in all, and
+# another compiler, generator and flags, which the release's steps must not see. reprotest reads
+# each value as a regular expression, and gives the variable a string it matches.
+VARIED_ENVIRONMENT = (
+    "USER=someone-else;LOGNAME=someone-else;CMAKE_BUILD_PARALLEL_LEVEL=1;"
+    r"CXX=clang\+\+;CMAKE_GENERATOR=Ninja;CFLAGS=-O0;CXXFLAGS=-O0"
+)
 # A year and a month on.
 LATER = "+398days"
 # Locales that sort and format otherwise than the C locale, the first installed one used.
@@ -61,8 +71,9 @@ OTHER_LOCALES = ["et_EE.UTF-8", "fr_FR.UTF-8", "fr_CH.UTF-8"]
 
 def run(*command, **options):
     """What COMMAND writes, standard error included; stops the test, with it, if it fails."""
-    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                          check=False, **options)
+    done = subprocess.run(
+        command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=False, **options
+    )
     if done.returncode != 0:
         sys.exit(f"{shlex.join(map(str, command))} failed ({done.returncode}):\n{done.stdout}")
     return done.stdout
@@ -76,7 +87,9 @@ def release_lacks(package):
     sources = subprocess.run(["apt-cache", "policy"], capture_output=True, text=True, check=False)
     if " Packages\n" not in sources.stdout:
         return False
-    policy = subprocess.run(["apt-cache", "policy", package], capture_output=True, text=True, check=False)
+    policy = subprocess.run(
+        ["apt-cache", "policy", package], capture_output=True, text=True, check=False
+    )
     return not re.search(r"Candidate: [^(]", policy.stdout)
 
 
@@ -85,7 +98,9 @@ def release_kind(source, commit):
     expression: the version itself where COMMIT wrote the changelog's top entry with a
     distribution, else a snapshot of it."""
     changelog = run("git", "-C", source, "show", f"{commit}:doc/changelog")
-    changelog_commit = run("git", "-C", source, "log", "-1", "--format=%H", commit, "--", "doc/changelog").strip()
+    changelog_commit = run(
+        "git", "-C", source, "log", "-1", "--format=%H", commit, "--", "doc/changelog"
+    ).strip()
     top = re.match(r"torus \(([^)]+)\) ([^;]+);", changelog)
     if not top:
         sys.exit(f"doc/changelog of {commit} starts with no entry: {changelog[:80]!r}")
@@ -135,26 +150,43 @@ def check_signature(dist, work, minisign):
             text = (signed / changed).read_text(encoding="utf-8")
             (signed / changed).write_text(re.sub("[0-9a-f]", "0", text), encoding="utf-8")
         checks = {
-            "minisign": [minisign, "-V", "-p", str(work / "key.pub"), "-m", str(signed / "SHA256SUMS")],
+            "minisign": [
+                minisign,
+                "-V",
+                "-p",
+                str(work / "key.pub"),
+                "-m",
+                str(signed / "SHA256SUMS"),
+            ],
             "sha256sum": ["sha256sum", "-c", "--ignore-missing", "--quiet", "SHA256SUMS"],
         }
-        failed = [name for name, command in checks.items()
-                  if subprocess.run(command, cwd=signed, capture_output=True, check=False).returncode != 0]
+        failed = [
+            name
+            for name, command in checks.items()
+            if subprocess.run(command, cwd=signed, capture_output=True, check=False).returncode != 0
+        ]
         if failed != failing:
             sys.exit(f"with {what} changed, the check failed in {failed}, not {failing}")
     print("SHA256SUMS.minisig verifies SHA256SUMS, and a changed file or sum is caught")
 
 
-def check_left_out(said, all_tests):
-    """What the release left out, each for want of a package: none this system's release has,
-    when every test must run."""
-    left_out = re.search(r"left out: [^\n]*", said)
-    if not left_out or not all_tests:
-        return
-    for package in re.findall(r"package ([^) ;]+)", left_out.group(0)):
-        if not release_lacks(package):
-            sys.exit(f"the release is short for want of the package {package}, which this system's "
-                     f"release has (scripts/setup release installs it): {left_out.group(0)}")
+def check_left_out(listed, all_tests):
+    """What the release left out, as the release's LISTED file (JSON) gives it: nothing that
+    names no package (a failed npm ci, a proof not run), and, when every test must run, nothing
+    for want of a package this system's release has."""
+    entries = json.loads(listed.read_text(encoding="utf-8"))
+    for entry in entries:
+        said = f"{entry['what']}: {entry['why']}"
+        if not entry["package"]:
+            sys.exit(f"the release left out {said}")
+        if all_tests and not release_lacks(entry["package"]):
+            sys.exit(
+                f"the release left out {said}, for want of the package {entry['package']}, which "
+                "this system's release has (scripts/setup release installs it)"
+            )
+    print(
+        f"the release left out {len(entries)} things, each for want of a package this system lacks"
+    )
 
 
 def fuse_mounts(work):
@@ -165,10 +197,16 @@ def fuse_mounts(work):
     below, above = work / "fuse-probe" / "below", work / "fuse-probe" / "above"
     below.mkdir(parents=True)
     above.mkdir()
-    mounted = subprocess.run(["disorderfs", "-q", "--shuffle-dirents=yes", str(below), str(above)],
-                             capture_output=True, text=True, check=False)
+    mounted = subprocess.run(
+        ["disorderfs", "-q", "--shuffle-dirents=yes", str(below), str(above)],
+        capture_output=True,
+        text=True,
+        check=False,
+    )
     if mounted.returncode != 0:
-        print(f"disorderfs could not mount ({mounted.stderr.strip()}): the file order is not varied")
+        print(
+            f"disorderfs could not mount ({mounted.stderr.strip()}): the file order is not varied"
+        )
         return False
     run("fusermount", "-u", str(above))
     shutil.rmtree(work / "fuse-probe")
@@ -205,8 +243,10 @@ def make_again(source, commit, work, options, first):
         vary.append(f"--vary=locales.locale={locale}")
         varied.append(f"locale ({locale})")
     else:
-        print(f"none of the locales {', '.join(OTHER_LOCALES)} is installed: reprotest's own is "
-              "used, and the programs fall back to the C locale")
+        print(
+            f"none of the locales {', '.join(OTHER_LOCALES)} is installed: reprotest's own is "
+            "used, and the programs fall back to the C locale"
+        )
         varied.append("locale")
     if fuse_mounts(work):
         variations.append("fileordering")
@@ -218,33 +258,59 @@ def make_again(source, commit, work, options, first):
     # was, outside the home that the variation takes away.
     scratch = work / "scratch"
     scratch.mkdir(exist_ok=True)
-    environment = {name: value for name, value in os.environ.items() if name != "CMAKE_BUILD_PARALLEL_LEVEL"}
-    environment.update(TMPDIR=str(scratch),
-                       npm_config_cache=os.environ.get("npm_config_cache",
-                                                       str(pathlib.Path.home() / ".npm")))
+    environment = {
+        name: value for name, value in os.environ.items() if name != "CMAKE_BUILD_PARALLEL_LEVEL"
+    }
+    environment.update(
+        TMPDIR=str(scratch),
+        npm_config_cache=os.environ.get("npm_config_cache", str(pathlib.Path.home() / ".npm")),
+    )
     processors = ",".join(str(number) for number in sorted(os.sched_getaffinity(0)))
-    build = shlex.join(["taskset", "-c", processors, "scripts/release", *options, "--no-proof",
-                        "--out", "dist"])
-    command = ["reprotest", "--verbosity", "1", "--store-dir", str(store), "--control-build", str(first),
-               "--variations=-all," + ",".join(variations), *vary, *diff,
-               "-c", build, str(second), "dist"]
-    print(f"the second release, under {', '.join(varied)} varied:\n{shlex.join(command)}", flush=True)
+    build = shlex.join(
+        ["taskset", "-c", processors, "scripts/release", *options, "--no-proof", "--out", "dist"]
+    )
+    command = [
+        "reprotest",
+        "--verbosity",
+        "1",
+        "--store-dir",
+        str(store),
+        "--control-build",
+        str(first),
+        "--variations=-all," + ",".join(variations),
+        *vary,
+        *diff,
+        "-c",
+        build,
+        str(second),
+        "dist",
+    ]
+    print(
+        f"the second release, under {', '.join(varied)} varied:\n{shlex.join(command)}", flush=True
+    )
     compared = subprocess.run(command, env=environment, check=False)
     if compared.returncode == 0:
         count = sum(1 for _ in (first / "source-root" / "dist").iterdir())
-        print(f"two releases of {commit}, made under {', '.join(varied)} varied: the same {count} "
-              "files, byte for byte")
+        print(
+            f"two releases of {commit}, made under {', '.join(varied)} varied: the same {count} "
+            "files, byte for byte"
+        )
         return
     again = store / "experiment-1" / "source-root" / "dist"
     if not again.is_dir():
-        sys.exit(f"the second release, under {', '.join(varied)} varied, failed (reprotest: "
-                 f"{compared.returncode})")
+        sys.exit(
+            f"the second release, under {', '.join(varied)} varied, failed (reprotest: "
+            f"{compared.returncode})"
+        )
     comparison = filecmp.dircmp(first / "source-root" / "dist", again)
-    _, differing, unreadable = filecmp.cmpfiles(comparison.left, comparison.right,
-                                                comparison.common_files, shallow=False)
-    sys.exit(f"two releases of {commit}, made under {', '.join(varied)} varied, differ in: "
-             f"{differing + unreadable}; only in the first: {comparison.left_only}; "
-             f"only in the second: {comparison.right_only}")
+    _, differing, unreadable = filecmp.cmpfiles(
+        comparison.left, comparison.right, comparison.common_files, shallow=False
+    )
+    sys.exit(
+        f"two releases of {commit}, made under {', '.join(varied)} varied, differ in: "
+        f"{differing + unreadable}; only in the first: {comparison.left_only}; "
+        f"only in the second: {comparison.right_only}"
+    )
 
 
 def main():
@@ -254,13 +320,20 @@ def main():
     arguments.add_argument("--work", required=True, type=pathlib.Path)
     arguments.add_argument("--all-tests", action="store_true")
     arguments.add_argument("--twice", action="store_true")
+    arguments.add_argument("--processors", type=int, required=True)
     options = arguments.parse_args()
     work = options.work.resolve()
 
-    head = subprocess.run(["git", "-C", options.source, "rev-parse", "HEAD"],
-                          capture_output=True, text=True, check=False)
+    head = subprocess.run(
+        ["git", "-C", options.source, "rev-parse", "HEAD"],
+        capture_output=True,
+        text=True,
+        check=False,
+    )
     if head.returncode != 0:
-        print(f"SKIPPED: {options.source} is not a git checkout, and a release is made from a commit")
+        print(
+            f"SKIPPED: {options.source} is not a git checkout, and a release is made from a commit"
+        )
         return
     commit = head.stdout.strip()
     release_options, version = release_kind(options.source, commit)
@@ -289,20 +362,23 @@ def main():
     xterm = first_clone / "web" / "node_modules" / "@xterm" / "xterm"
     (xterm / "lib").mkdir(parents=True, exist_ok=True)
     (xterm / "lib" / "xterm.mjs").write_text(PLANTED_XTERM, encoding="utf-8")
-    (xterm / "package.json").write_text('{\n  "version": "0.0.0",\n  "module": "lib/xterm.mjs"\n}\n',
-                                        encoding="utf-8")
+    (xterm / "package.json").write_text(
+        '{\n  "version": "0.0.0",\n  "module": "lib/xterm.mjs"\n}\n', encoding="utf-8"
+    )
     # Laid out as reprotest's control build, for the comparison.
     control = work / "first-release"
     dist = control / "source-root" / "dist"
-    environment = {name: value for name, value in os.environ.items() if name != "CMAKE_BUILD_PARALLEL_LEVEL"}
-    said = run(first_clone / "scripts" / "release", *release_options, "--out", str(dist), env=environment)
+    environment = dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=str(options.processors))
+    said = run(
+        first_clone / "scripts" / "release", *release_options, "--out", str(dist), env=environment
+    )
     print(said)
 
     check_names(dist, version)
     check_page(dist)
     if minisign:
         check_signature(dist, work, minisign)
-    check_left_out(said, options.all_tests)
+    check_left_out(first_clone / "build" / "release" / "left-out.json", options.all_tests)
 
     if options.twice:
         make_again(options.source, commit, work, release_options, control)

@@ -18,8 +18,16 @@ class Versions(unittest.TestCase):
         cases = [
             (naming.project_version, 'project(torus VERSION 1.2.3 DESCRIPTION "x")\n', "1.2.3"),
             (naming.project_version, "project(other VERSION 1.2.3 )\n", ""),
-            (naming.project_version, "# project(torus VERSION 9.9.9 )\nproject(torus VERSION 1.0.0 LANGUAGES CXX)\n", "1.0.0"),
-            (naming.manual_page_version, '.\\" comment\n.TH TORUS 6 2026-12-14 "torus 1.0.0" "Games"\n', "1.0.0"),
+            (
+                naming.project_version,
+                "# project(torus VERSION 9.9.9 )\nproject(torus VERSION 1.0.0 LANGUAGES CXX)\n",
+                "1.0.0",
+            ),
+            (
+                naming.manual_page_version,
+                '.\\" comment\n.TH TORUS 6 2026-12-14 "torus 1.0.0" "Games"\n',
+                "1.0.0",
+            ),
             (naming.manual_page_version, '.TH TORUS 6 2026-12-14 "other 1.0.0"\n', ""),
         ]
         for read, text, version in cases:
@@ -40,11 +48,26 @@ class Versions(unittest.TestCase):
     def test_the_refusal_names_the_file_that_disagrees(self):
         cases = [
             (("1.0.0", "1.0.0", "1.0.0"), None),
-            (("9.9.9", "1.0.0", "1.0.0"), "CMakeLists.txt is for version 9.9.9, doc/changelog and doc/torus.6 for 1.0.0"),
-            (("1.0.0", "9.9.9", "1.0.0"), "doc/changelog is for version 9.9.9, CMakeLists.txt and doc/torus.6 for 1.0.0"),
-            (("1.0.0", "1.0.0", "9.9.9"), "doc/torus.6 is for version 9.9.9, CMakeLists.txt and doc/changelog for 1.0.0"),
-            (("", "1.0.0", "1.0.0"), "CMakeLists.txt is for version (none), doc/changelog and doc/torus.6 for 1.0.0"),
-            (("1.0.0", "2.0.0", "3.0.0"), "versions differ: CMakeLists.txt 1.0.0, doc/changelog 2.0.0, doc/torus.6 3.0.0"),
+            (
+                ("9.9.9", "1.0.0", "1.0.0"),
+                "CMakeLists.txt is for version 9.9.9, doc/changelog and doc/torus.6 for 1.0.0",
+            ),
+            (
+                ("1.0.0", "9.9.9", "1.0.0"),
+                "doc/changelog is for version 9.9.9, CMakeLists.txt and doc/torus.6 for 1.0.0",
+            ),
+            (
+                ("1.0.0", "1.0.0", "9.9.9"),
+                "doc/torus.6 is for version 9.9.9, CMakeLists.txt and doc/changelog for 1.0.0",
+            ),
+            (
+                ("", "1.0.0", "1.0.0"),
+                "CMakeLists.txt is for version (none), doc/changelog and doc/torus.6 for 1.0.0",
+            ),
+            (
+                ("1.0.0", "2.0.0", "3.0.0"),
+                "versions differ: CMakeLists.txt 1.0.0, doc/changelog 2.0.0, doc/torus.6 3.0.0",
+            ),
         ]
         for versions, refusal in cases:
             with self.subTest(versions=versions):
@@ -57,12 +80,23 @@ class Released(unittest.TestCase):
         cases = [
             (("1.0.0", "unstable", RELEASED, RELEASED, "", ""), None),
             (("1.0.0", "unstable", RELEASED, RELEASED, RELEASED, "tag"), None),
-            (("1.1.0", "UNRELEASED", RELEASED, RELEASED, "", ""),
-             "1.1.0 is not released yet: doc/changelog's top entry is UNRELEASED"),
-            (("1.0.0", "unstable", LATER, RELEASED, "", ""),
-             "bbbbbbb is not the commit that released 1.0.0: that is aaaaaaa, which wrote doc/changelog's entry for it"),
-            (("1.0.0", "unstable", RELEASED, RELEASED, LATER, "tag"), "the tag v1.0.0 names bbbbbbb, not aaaaaaa"),
-            (("1.0.0", "unstable", RELEASED, RELEASED, RELEASED, "commit"), "the tag v1.0.0 is not an annotated tag"),
+            (
+                ("1.1.0", "UNRELEASED", RELEASED, RELEASED, "", ""),
+                "1.1.0 is not released yet: doc/changelog's top entry is UNRELEASED",
+            ),
+            (
+                ("1.0.0", "unstable", LATER, RELEASED, "", ""),
+                "bbbbbbb is not the commit that released 1.0.0: that is aaaaaaa, "
+                "which wrote doc/changelog's entry for it",
+            ),
+            (
+                ("1.0.0", "unstable", RELEASED, RELEASED, LATER, "tag"),
+                "the tag v1.0.0 names bbbbbbb, not aaaaaaa",
+            ),
+            (
+                ("1.0.0", "unstable", RELEASED, RELEASED, RELEASED, "commit"),
+                "the tag v1.0.0 is not an annotated tag",
+            ),
         ]
         for facts, why in cases:
             with self.subTest(facts=facts[:2] + facts[4:]):
@@ -76,10 +110,15 @@ class Released(unittest.TestCase):
         ]
         for version, distribution, epoch, snapshot in cases:
             with self.subTest(distribution=distribution):
-                self.assertEqual(naming.snapshot_version(version, distribution, epoch, LATER), snapshot)
+                self.assertEqual(
+                    naming.snapshot_version(version, distribution, epoch, LATER), snapshot
+                )
 
     def test_manual_page_header_names_the_version(self):
-        page = '.TH TORUS 6 2026-12-14 "torus 1.0.0" "Games and Demos"\n.SH NAME\n"torus 1.0.0" stays\n'
+        page = (
+            '.TH TORUS 6 2026-12-14 "torus 1.0.0" "Games and Demos"\n'
+            '.SH NAME\n"torus 1.0.0" stays\n'
+        )
         for version in ("1.0.0+git20261216.bbbbbbb", "1.1.0~git20261215.bbbbbbb", r"1.0\1&"):
             with self.subTest(version=version):
                 changed = naming.with_version(page, version)

@@ -19,19 +19,46 @@ class Refusal(unittest.TestCase):
         # the folder's entries: name -> (a plain file?, a manifest's text); the file refused
         cases = [
             ("empty", {}, None),
-            ("a release made there", {MANIFEST: (True, MADE), "SHA256SUMS": (True, None),
-                                      "torus-1.0.0.tar.gz": (True, None)}, None),
-            ("a release, some of its files since removed", {MANIFEST: (True, MADE), "SHA256SUMS": (True, None)}, None),
+            (
+                "a release made there",
+                {
+                    MANIFEST: (True, MADE),
+                    "SHA256SUMS": (True, None),
+                    "torus-1.0.0.tar.gz": (True, None),
+                },
+                None,
+            ),
+            (
+                "a release, some of its files since removed",
+                {MANIFEST: (True, MADE), "SHA256SUMS": (True, None)},
+                None,
+            ),
             ("a user's file", {"notes.txt": (True, None)}, "notes.txt"),
-            ("someone's SHA256SUMS", {"SHA256SUMS": (True, None), "photo.jpg": (True, None)}, "SHA256SUMS"),
-            ("a release and a user's file", {MANIFEST: (True, MADE), "SHA256SUMS": (True, None),
-                                             "notes.txt": (True, None)}, "notes.txt"),
-            ("a folder where the release had a file", {MANIFEST: (True, MADE), "SHA256SUMS": (False, None)},
-             "SHA256SUMS"),
-            ("a file named like a manifest that is none", {".torus-2.manifest": (True, "my notes\n")},
-             ".torus-2.manifest"),
-            ("a manifest that names a path outside", {MANIFEST: (True, out_folder.HEADER + "\n../x\n"),
-                                                      "SHA256SUMS": (True, None)}, ".torus-1.0.0.manifest"),
+            (
+                "someone's SHA256SUMS",
+                {"SHA256SUMS": (True, None), "photo.jpg": (True, None)},
+                "SHA256SUMS",
+            ),
+            (
+                "a release and a user's file",
+                {MANIFEST: (True, MADE), "SHA256SUMS": (True, None), "notes.txt": (True, None)},
+                "notes.txt",
+            ),
+            (
+                "a folder where the release had a file",
+                {MANIFEST: (True, MADE), "SHA256SUMS": (False, None)},
+                "SHA256SUMS",
+            ),
+            (
+                "a file named like a manifest that is none",
+                {".torus-2.manifest": (True, "my notes\n")},
+                ".torus-2.manifest",
+            ),
+            (
+                "a manifest that names a path outside",
+                {MANIFEST: (True, out_folder.HEADER + "\n../x\n"), "SHA256SUMS": (True, None)},
+                ".torus-1.0.0.manifest",
+            ),
         ]
         for what, entries, refused in cases:
             with self.subTest(what):
@@ -64,7 +91,9 @@ class Replacing(unittest.TestCase):
     def test_twice_into_the_same_folder(self):
         self.release("1", ["SHA256SUMS", "torus-1.tar.gz"])
         self.release("2", ["SHA256SUMS", "torus-2.tar.gz"])
-        self.assertEqual(sorted(os.listdir(self.out)), [".torus-2.manifest", "SHA256SUMS", "torus-2.tar.gz"])
+        self.assertEqual(
+            sorted(os.listdir(self.out)), [".torus-2.manifest", "SHA256SUMS", "torus-2.tar.gz"]
+        )
         with open(os.path.join(self.out, "SHA256SUMS")) as sums:
             self.assertEqual(sums.read(), "2")
 

@@ -18,8 +18,10 @@ import unittest
 SOURCE = WORK = None
 RELEASED = r"^torus \(([0-9.]+)\) [A-Za-z]+([^\n]*\n\n  \* )"
 AUTHOR = ["-c", "user.name=test", "-c", "user.email=test@example.org"]
-MANIFEST_HEADER = ("scripts/release of torus made these files here, and removes them when it releases "
-                   "here again:\n")
+MANIFEST_HEADER = (
+    "scripts/release of torus made these files here, and removes them when it releases "
+    "here again:\n"
+)
 
 # Each case: what it shows; the file changed, the text replaced in it (a regular expression)
 # and its replacement; whether the change is committed; the refusal expected; the script's
@@ -28,43 +30,194 @@ MANIFEST_HEADER = ("scripts/release of torus made these files here, and removes 
 # release, nor is one that a tag of its version does not name; a snapshot is made of either
 # only when asked.
 CASES = [
-    ("uncommitted", "README.md", "^# torus", "# torus, changed", False, "uncommitted changes", [], None, None),
-    ("changelog's version", "doc/changelog", r"^torus \(([^)]*)\)", "torus (9.9.9)", True,
-     "doc/changelog is for version 9.9.9", [], None, None),
-    ("manual page's version", "doc/torus.6", r'"torus [0-9.]+"', '"torus 9.9.9"', True,
-     "doc/torus.6 is for version 9.9.9", [], None, None),
-    ("CMakeLists.txt's version", "CMakeLists.txt", "VERSION [0-9.]+ ", "VERSION 9.9.9 ", True,
-     "CMakeLists.txt is for version 9.9.9, doc/changelog and doc/torus.6 for", [], None, None),
-    ("not the release commit", "README.md", "^# torus", "# torus, changed", True,
-     "not .* scripts/release --snapshot makes a snapshot of it", [], None, None),
-    ("unreleased", "doc/changelog", RELEASED, r"torus (\1) UNRELEASED\2Changed: ", True,
-     "[0-9.]+ is not released yet: doc/changelog's top entry is UNRELEASED", [], None, None),
-    ("a tag elsewhere", "doc/changelog", RELEASED, r"torus (\1) unstable\2Changed: ", True,
-     "the tag v[0-9.]+ names [0-9a-f]+, not [0-9a-f]+", [], "HEAD~1", None),
-    ("no key", "doc/changelog", RELEASED, r"torus (\1) unstable\2Changed: ", True,
-     "--sign [^ ]*no-such.key: no such secret key file", ["--snapshot", "--sign", "no-such.key"], None, None),
-    ("a user's file in --out", "doc/changelog", RELEASED, r"torus (\1) unstable\2Changed: ", True,
-     "holds notes.txt, which no release made here: .*choose another --out", [],
-     None, {"notes.txt": "my notes\n"}),
-    ("someone else's SHA256SUMS in --out", "doc/changelog", RELEASED, r"torus (\1) unstable\2Changed: ", True,
-     "holds SHA256SUMS, which no release made here", [], None,
-     {"SHA256SUMS": "0" * 64 + "  photo.jpg\n", "photo.jpg": "a photo\n"}),
-    ("a user's file beside a release in --out", "doc/changelog", RELEASED, r"torus (\1) unstable\2Changed: ",
-     True, "holds notes.txt, which no release made here", [], None,
-     {".torus-1.0.0.manifest": MANIFEST_HEADER + "SHA256SUMS\n", "SHA256SUMS": "sums\n", "notes.txt": "my notes\n"}),
-    ("an option it does not take", "README.md", "^# torus", "# torus, changed", True,
-     r"usage: scripts/release \[--snapshot\]", ["--snapshots"], None, None),
-    ("--out with no folder", "README.md", "^# torus", "# torus, changed", True,
-     r"usage: scripts/release \[--snapshot\]", ["--snapshot", "--out"], None, None),
-    ("--out a file", "doc/changelog", RELEASED, r"torus (\1) unstable\2Changed: ", True,
-     "is not a folder: choose another --out", [], None, "a file"),
+    (
+        "uncommitted",
+        "README.md",
+        "^# torus",
+        "# torus, changed",
+        False,
+        "uncommitted changes",
+        [],
+        None,
+        None,
+    ),
+    (
+        "changelog's version",
+        "doc/changelog",
+        r"^torus \(([^)]*)\)",
+        "torus (9.9.9)",
+        True,
+        "doc/changelog is for version 9.9.9",
+        [],
+        None,
+        None,
+    ),
+    (
+        "manual page's version",
+        "doc/torus.6",
+        r'"torus [0-9.]+"',
+        '"torus 9.9.9"',
+        True,
+        "doc/torus.6 is for version 9.9.9",
+        [],
+        None,
+        None,
+    ),
+    (
+        "CMakeLists.txt's version",
+        "CMakeLists.txt",
+        "VERSION [0-9.]+ ",
+        "VERSION 9.9.9 ",
+        True,
+        "CMakeLists.txt is for version 9.9.9, doc/changelog and doc/torus.6 for",
+        [],
+        None,
+        None,
+    ),
+    (
+        "not the release commit",
+        "README.md",
+        "^# torus",
+        "# torus, changed",
+        True,
+        "not .* scripts/release --snapshot makes a snapshot of it",
+        [],
+        None,
+        None,
+    ),
+    (
+        "unreleased",
+        "doc/changelog",
+        RELEASED,
+        r"torus (\1) UNRELEASED\2Changed: ",
+        True,
+        "[0-9.]+ is not released yet: doc/changelog's top entry is UNRELEASED",
+        [],
+        None,
+        None,
+    ),
+    (
+        "a tag elsewhere",
+        "doc/changelog",
+        RELEASED,
+        r"torus (\1) unstable\2Changed: ",
+        True,
+        "the tag v[0-9.]+ names [0-9a-f]+, not [0-9a-f]+",
+        [],
+        "HEAD~1",
+        None,
+    ),
+    (
+        "no key",
+        "doc/changelog",
+        RELEASED,
+        r"torus (\1) unstable\2Changed: ",
+        True,
+        "--sign [^ ]*no-such.key: no such secret key file",
+        ["--snapshot", "--sign", "no-such.key"],
+        None,
+        None,
+    ),
+    (
+        "a user's file in --out",
+        "doc/changelog",
+        RELEASED,
+        r"torus (\1) unstable\2Changed: ",
+        True,
+        "holds notes.txt, which no release made here: .*choose another --out",
+        [],
+        None,
+        {"notes.txt": "my notes\n"},
+    ),
+    (
+        "someone else's SHA256SUMS in --out",
+        "doc/changelog",
+        RELEASED,
+        r"torus (\1) unstable\2Changed: ",
+        True,
+        "holds SHA256SUMS, which no release made here",
+        [],
+        None,
+        {"SHA256SUMS": "0" * 64 + "  photo.jpg\n", "photo.jpg": "a photo\n"},
+    ),
+    (
+        "a user's file beside a release in --out",
+        "doc/changelog",
+        RELEASED,
+        r"torus (\1) unstable\2Changed: ",
+        True,
+        "holds notes.txt, which no release made here",
+        [],
+        None,
+        {
+            ".torus-1.0.0.manifest": MANIFEST_HEADER + "SHA256SUMS\n",
+            "SHA256SUMS": "sums\n",
+            "notes.txt": "my notes\n",
+        },
+    ),
+    (
+        "an option it does not take",
+        "README.md",
+        "^# torus",
+        "# torus, changed",
+        True,
+        r"usage: scripts/release \[-h\] \[--snapshot\]",
+        ["--snapshots"],
+        None,
+        None,
+    ),
+    (
+        "--out with no folder",
+        "README.md",
+        "^# torus",
+        "# torus, changed",
+        True,
+        r"usage: scripts/release \[-h\] \[--snapshot\]",
+        ["--snapshot", "--out"],
+        None,
+        None,
+    ),
+    (
+        "--out before another option",
+        "README.md",
+        "^# torus",
+        "# torus, changed",
+        True,
+        "argument --out: expected one argument",
+        ["--out", "--snapshot"],
+        None,
+        None,
+    ),
+    (
+        "--out given an option as its folder",
+        "README.md",
+        "^# torus",
+        "# torus, changed",
+        True,
+        "argument --out: '--snapshot' looks like an option",
+        ["--snapshot", "--out=--snapshot"],
+        None,
+        None,
+    ),
+    (
+        "--out a file",
+        "doc/changelog",
+        RELEASED,
+        r"torus (\1) unstable\2Changed: ",
+        True,
+        "is not a folder: choose another --out",
+        [],
+        None,
+        "a file",
+    ),
 ]
 
 
 def git(clone, *arguments):
     """Runs git in CLONE, stopping the test where it fails; what it said."""
-    return subprocess.run(["git", "-C", clone, *arguments], check=True, stdout=subprocess.PIPE,
-                          text=True).stdout.strip()
+    return subprocess.run(
+        ["git", "-C", clone, *arguments], check=True, stdout=subprocess.PIPE, text=True
+    ).stdout.strip()
 
 
 def contents(path):
@@ -88,14 +241,26 @@ class Refusals(unittest.TestCase):
                 with open(path) as text:
                     original = text.read()
                 changed = re.sub(pattern, replacement, original, count=1, flags=re.M)
-                self.assertNotEqual(changed, original, f"the case changed nothing in {file}: {pattern}")
+                self.assertNotEqual(
+                    changed, original, f"the case changed nothing in {file}: {pattern}"
+                )
                 with open(path, "w") as text:
                     text.write(changed)
                 if committed:
                     git(clone, *AUTHOR, "commit", "--quiet", "-am", f"{file} changed")
                 if tagged:
                     version = re.match(r"torus \(([^)]+)\)", changed).group(1)
-                    git(clone, *AUTHOR, "tag", "-f", "-a", "-m", f"torus {version}", f"v{version}", tagged)
+                    git(
+                        clone,
+                        *AUTHOR,
+                        "tag",
+                        "-f",
+                        "-a",
+                        "-m",
+                        f"torus {version}",
+                        f"v{version}",
+                        tagged,
+                    )
                 out = os.path.join(WORK, "dist")
                 if isinstance(planted, dict):
                     os.makedirs(out)
@@ -106,23 +271,64 @@ class Refusals(unittest.TestCase):
                     with open(out, "w") as planting:
                         planting.write(planted)
                 before = contents(out) if planted is not None else None
-                said = subprocess.run([os.path.join(clone, "scripts", "release"), "--out", out, *options],
-                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=WORK)
+                said = subprocess.run(
+                    [os.path.join(clone, "scripts", "release"), "--out", out, *options],
+                    stdout=subprocess.PIPE,
+                    stderr=subprocess.STDOUT,
+                    text=True,
+                    cwd=WORK,
+                )
                 self.assertNotEqual(said.returncode, 0, said.stdout)
                 self.assertRegex(said.stdout, refusal)
-                self.assertFalse(os.path.exists(os.path.join(clone, "build", "release")),
-                                 "refused, but only after it had started")
+                self.assertFalse(
+                    os.path.exists(os.path.join(clone, "build", "release")),
+                    "refused, but only after it had started",
+                )
                 if planted is None:
-                    self.assertFalse(os.path.exists(out), "refused, but only after it had written its folder")
+                    self.assertFalse(
+                        os.path.exists(out), "refused, but only after it had written its folder"
+                    )
                 else:
-                    self.assertEqual(contents(out), before, "refused, but it changed the --out folder")
+                    self.assertEqual(
+                        contents(out), before, "refused, but it changed the --out folder"
+                    )
                 print(f"{what}: refused: {said.stdout.strip()}")
+
+    def test_a_scratch_folder_it_did_not_make_is_refused(self):
+        # A user's build of a preset named "release" lies where the release would work.
+        shutil.rmtree(WORK, ignore_errors=True)
+        clone = os.path.join(WORK, "clone")
+        subprocess.run(["git", "clone", "--quiet", SOURCE, clone], check=True)
+        build = os.path.join(clone, "build", "release")
+        os.makedirs(build)
+        with open(os.path.join(build, "CMakeCache.txt"), "w") as cache:
+            cache.write("# a user's build\n")
+        before = contents(build)
+        said = subprocess.run(
+            [
+                os.path.join(clone, "scripts", "release"),
+                "--snapshot",
+                "--out",
+                os.path.join(WORK, "dist"),
+            ],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT,
+            text=True,
+            cwd=WORK,
+        )
+        self.assertNotEqual(said.returncode, 0, said.stdout)
+        self.assertRegex(said.stdout, "build/release was not made by scripts/release")
+        self.assertEqual(contents(build), before, "refused, but it changed the user's build")
+        self.assertFalse(os.path.exists(os.path.join(WORK, "dist")))
 
 
 if __name__ == "__main__":
     SOURCE, WORK = (os.path.abspath(path) for path in sys.argv[1:3])
-    if subprocess.run(["git", "-C", SOURCE, "rev-parse", "HEAD"], stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode:
+    if subprocess.run(
+        ["git", "-C", SOURCE, "rev-parse", "HEAD"],
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    ).returncode:
         print(f"SKIPPED: {SOURCE} is not a git checkout")
         sys.exit(0)
     unittest.main(argv=sys.argv[:1])

@@ -10,25 +10,53 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from releasing import texts  # noqa: E402
 
 LONG_VERSION = "1.10.100~git20261216.0123abc"
-LONG_PACKAGE = ("libstdc++-12-dev-powerpc64le-cross 12.2.0-14cross1+deb12u1, built from the source "
-                "package gcc-12-cross-ports 22+deb12u1")
+LONG_PACKAGE = (
+    "libstdc++-12-dev-powerpc64le-cross 12.2.0-14cross1+deb12u1, built from the source "
+    "package gcc-12-cross-ports 22+deb12u1"
+)
 
 
 class Wrap(unittest.TestCase):
     def test_blocks(self):
         cases = [
-            ("a paragraph filled", "one two\nthree " + "word " * 20 + "\n",
-             "one two three word word word\nword word word word word word\nword word word word word word\n"
-             "word word word word word\n", 30),
-            ("a list item hangs under its dash", "- " + "a " * 8 + "\n- b\n", "- a a a a a\n  a a a\n- b\n", 12),
-            ("a command kept", "Run it:\n\n    ./torus --a-very-long-option-indeed\n",
-             "Run it:\n\n    ./torus --a-very-long-option-indeed\n", 20),
-            ("a table kept", "Beside it:\n  torus.6   its manual page\n  LICENSE   its licence\n",
-             "Beside it:\n  torus.6   its manual page\n  LICENSE   its licence\n", 20),
-            ("a title kept", "torus 1.0.0 for Linux\n=====================\n\nx\n",
-             "torus 1.0.0 for Linux\n=====================\n\nx\n", 10),
-            ("a name never broken", "see https://snapshot.debian.org/package/x/ or g++-mingw-w64-x86-64\n",
-             "see\nhttps://snapshot.debian.org/package/x/\nor\ng++-mingw-w64-x86-64\n", 10),
+            (
+                "a paragraph filled",
+                "one two\nthree " + "word " * 20 + "\n",
+                "one two three word word word\nword word word word word word\n"
+                "word word word word word word\n"
+                "word word word word word\n",
+                30,
+            ),
+            (
+                "a list item hangs under its dash",
+                "- " + "a " * 8 + "\n- b\n",
+                "- a a a a a\n  a a a\n- b\n",
+                12,
+            ),
+            (
+                "a command kept",
+                "Run it:\n\n    ./torus --a-very-long-option-indeed\n",
+                "Run it:\n\n    ./torus --a-very-long-option-indeed\n",
+                20,
+            ),
+            (
+                "a table kept",
+                "Beside it:\n  torus.6   its manual page\n  LICENSE   its licence\n",
+                "Beside it:\n  torus.6   its manual page\n  LICENSE   its licence\n",
+                20,
+            ),
+            (
+                "a title kept",
+                "torus 1.0.0 for Linux\n=====================\n\nx\n",
+                "torus 1.0.0 for Linux\n=====================\n\nx\n",
+                10,
+            ),
+            (
+                "a name never broken",
+                "see https://snapshot.debian.org/package/x/ or g++-mingw-w64-x86-64\n",
+                "see\nhttps://snapshot.debian.org/package/x/\nor\ng++-mingw-w64-x86-64\n",
+                10,
+            ),
         ]
         for what, text, wrapped, columns in cases:
             with self.subTest(what):
@@ -37,13 +65,30 @@ class Wrap(unittest.TestCase):
     def test_every_text_fits_with_a_long_version_and_packages(self):
         made = {
             "README": texts.static_readme(LONG_VERSION, "ppc64le", "3.10.0"),
-            "NOTICE": texts.static_notice(LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE),
-            "NOTICE.txt": texts.windows_notice(LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE, []),
+            "NOTICE": texts.static_notice(LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE),
+            "NOTICE.txt": texts.windows_notice(
+                LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE, []
+            ),
             # A copyright file is quoted as Debian gives it, its lines its authors'.
             "NOTICE.txt with a copyright file": texts.windows_notice(
-                LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE,
-                [("mingw-w64", "Files:\n" + " " * 7 + "mingw-w64-headers/" + "x" * 90 + ".idl\nLicense: ZPL-2.1.\n")]),
-            "the page's notice": texts.web_notice(LONG_VERSION, "5.5.0", [("libc.a", LONG_PACKAGE)], []),
+                LONG_VERSION,
+                LONG_PACKAGE,
+                LONG_PACKAGE,
+                LONG_PACKAGE,
+                [
+                    (
+                        "mingw-w64",
+                        "Files:\n"
+                        + " " * 7
+                        + "mingw-w64-headers/"
+                        + "x" * 90
+                        + ".idl\nLicense: ZPL-2.1.\n",
+                    )
+                ],
+            ),
+            "the page's notice": texts.web_notice(
+                LONG_VERSION, "5.5.0", [("libc.a", LONG_PACKAGE)], []
+            ),
         }
         for name, text in made.items():
             with self.subTest(name):
