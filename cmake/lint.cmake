@@ -105,3 +105,45 @@ if(TORUS_CLANG_TIDY AND TARGET torus_windows)
             ${PROJECT_SOURCE_DIR}/app/terminal_windows.cpp)
   set_tests_properties(clang_tidy:app/terminal_windows.cpp PROPERTIES LABELS full)
 endif()
+
+# Every Python file of the project, the release's, the tests', the benchmark's and the web
+# page's, by its suffix or, for a program without one (scripts/release), by its first line:
+# flake8 with the settings of .flake8, and black's layout with those of pyproject.toml, both
+# Debian's (black 23 of Debian 12 and 25 of Debian 13 lay these sources out alike).
+file(GLOB_RECURSE python_candidates CONFIGURE_DEPENDS LIST_DIRECTORIES false
+  ${PROJECT_SOURCE_DIR}/scripts/* ${PROJECT_SOURCE_DIR}/tests/* ${PROJECT_SOURCE_DIR}/bench/*
+  ${PROJECT_SOURCE_DIR}/web/* ${PROJECT_SOURCE_DIR}/doc/* ${PROJECT_SOURCE_DIR}/cmake/*)
+set(python_sources "")
+foreach(candidate IN LISTS python_candidates)
+  if(candidate MATCHES "/(node_modules|__pycache__)/")
+    continue()
+  endif()
+  cmake_path(GET candidate EXTENSION LAST_ONLY extension)
+  if(extension STREQUAL ".py")
+    list(APPEND python_sources ${candidate})
+  elseif(extension STREQUAL "")
+    file(STRINGS ${candidate} first_line LIMIT_COUNT 1)
+    if(first_line MATCHES "^#!.*python")
+      list(APPEND python_sources ${candidate})
+    endif()
+  endif()
+endforeach()
+list(SORT python_sources)
+
+# Each runs one job, in the one processor a test takes: left to themselves, both would run
+# one per processor of the machine.
+torus_find_tool(TORUS_FLAKE8 flake8 flake8 "the Python sources' checks")
+if(TORUS_FLAKE8)
+  add_test(NAME flake8
+    COMMAND ${TORUS_FLAKE8} --config=${PROJECT_SOURCE_DIR}/.flake8 --jobs=1 ${python_sources})
+  set_tests_properties(flake8 PROPERTIES LABELS full)
+endif()
+torus_find_tool(TORUS_BLACK black black "the Python sources' layout")
+if(TORUS_BLACK)
+  add_test(NAME black
+    COMMAND ${TORUS_BLACK} --check --diff --quiet --config=${PROJECT_SOURCE_DIR}/pyproject.toml
+            --workers=1 ${python_sources})
+  # black keeps what it has checked in a cache: this build's, not the user's.
+  set_tests_properties(black PROPERTIES LABELS full
+    ENVIRONMENT XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/black-cache)
+endif()

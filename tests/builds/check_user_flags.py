@@ -5,14 +5,19 @@ that would change the frames must be refused there, the message naming it (REFUS
 regular expression); flags the build accepts must leave the stream as it is: the stream
 digest tool built with them (run through RUN, an emulator command with its words joined by
 '|', if given) and REFERENCE, this build's own, must both print the pinned digests through
-FRAMES, as COMPARE_STREAMS checks.
+FRAMES, as COMPARE_STREAMS checks. The build runs as many jobs as CTest gave the test
+processors.
 """
 
 import argparse
+import os
 import re
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from processors_given import processors_given  # noqa: E402
 
 
 def main():
@@ -44,9 +49,11 @@ def main():
         print(f"{options.flags} in {options.variable}: refused: {refusal.group(1) if refusal else said}")
         return
 
-    print(f"{options.flags} in {options.variable}: accepted; the stream must not change", flush=True)
-    run = subprocess.run([options.cmake, "--build", options.work, "--target", "torus_stream_digest"],
-                         capture_output=True, text=True, check=False)
+    jobs = processors_given()
+    print(f"{options.flags} in {options.variable}: accepted; the stream must not change "
+          f"(built in {jobs} jobs, as many as the processors given)", flush=True)
+    run = subprocess.run([options.cmake, "--build", options.work, "--target", "torus_stream_digest",
+                          "--parallel", str(jobs)], capture_output=True, text=True, check=False)
     if run.returncode != 0:
         sys.exit(f"the build with {options.flags} failed:\n{run.stdout}{run.stderr}")
     built = f"{options.work}/tests/torus_stream_digest"
