@@ -38,19 +38,26 @@ TICKS = os.sysconf("SC_CLK_TCK")
 # Firefox's own background work (updates, telemetry, lists fetched for safe browsing) kept
 # out of the windows, as a user's settled browser would have it.
 FIREFOX_PREFS = {
-    "app.update.enabled": False, "app.update.auto": False,
+    "app.update.enabled": False,
+    "app.update.auto": False,
     "browser.shell.checkDefaultBrowser": False,
     "browser.startup.homepage_override.mstone": "ignore",
-    "browser.safebrowsing.malware.enabled": False, "browser.safebrowsing.phishing.enabled": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
     "browser.safebrowsing.downloads.enabled": False,
     "browser.safebrowsing.update.enabled": False,
     "datareporting.policy.dataSubmissionEnabled": False,
     "datareporting.healthreport.uploadEnabled": False,
-    "toolkit.telemetry.enabled": False, "toolkit.telemetry.unified": False,
-    "extensions.update.enabled": False, "extensions.getAddons.cache.enabled": False,
-    "network.connectivity-service.enabled": False, "network.captive-portal-service.enabled": False,
-    "browser.newtabpage.enabled": False, "browser.aboutwelcome.enabled": False,
-    "media.gmp-manager.updateEnabled": False, "services.settings.server": "http://127.0.0.1:9/",
+    "toolkit.telemetry.enabled": False,
+    "toolkit.telemetry.unified": False,
+    "extensions.update.enabled": False,
+    "extensions.getAddons.cache.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "browser.newtabpage.enabled": False,
+    "browser.aboutwelcome.enabled": False,
+    "media.gmp-manager.updateEnabled": False,
+    "services.settings.server": "http://127.0.0.1:9/",
 }
 
 LEAST_PAGE = """<!DOCTYPE html>
@@ -74,11 +81,14 @@ setInterval(show, 1000);
 def native_frames(torus, skip_pause, count):
     """The first count frames of the native program, each as its text."""
     environment = dict(os.environ, LD_PRELOAD=skip_pause, TORUS_BENCH_FRAMES=str(count))
-    stream = subprocess.run([torus], env=environment, stdout=subprocess.PIPE, check=True,
-                            timeout=60).stdout
+    stream = subprocess.run(
+        [torus], env=environment, stdout=subprocess.PIPE, check=True, timeout=60
+    ).stdout
     if not stream.startswith(ERASE):
         raise SystemExit("the program's stream does not start with the erase")
-    return [piece.removesuffix(BELL).decode("ascii") for piece in stream[len(ERASE):].split(HOME)[1:]]
+    return [
+        piece.removesuffix(BELL).decode("ascii") for piece in stream[len(ERASE) :].split(HOME)[1:]
+    ]
 
 
 def tree_seconds(root):
@@ -112,24 +122,49 @@ def tree_seconds(root):
 def command_for(kind, program, profile, url):
     """The command that opens url headless in a browser of its own."""
     if kind == "chromium":
-        return [program, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                "--no-default-browser-check", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--mute-audio",
-                f"--user-data-dir={profile}", f"--window-size={WIDTH},{HEIGHT}", url]
+        return [
+            program,
+            "--headless",
+            "--no-sandbox",
+            "--disable-gpu",
+            "--no-first-run",
+            "--no-default-browser-check",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            "--mute-audio",
+            f"--user-data-dir={profile}",
+            f"--window-size={WIDTH},{HEIGHT}",
+            url,
+        ]
     with open(os.path.join(profile, "user.js"), "w") as prefs:
         for name, value in FIREFOX_PREFS.items():
             prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
-    return [program, "--headless", "--no-remote", "--profile", profile,
-            "--width", str(WIDTH), "--height", str(HEIGHT), url]
+    return [
+        program,
+        "--headless",
+        "--no-remote",
+        "--profile",
+        profile,
+        "--width",
+        str(WIDTH),
+        "--height",
+        str(HEIGHT),
+        url,
+    ]
 
 
 def measure(kind, program, url, cpus, settle, window):
     """Percent of one processor that the browser showing url uses over the window."""
     profile = tempfile.mkdtemp(prefix="page-cost-")
     try:
-        process = subprocess.Popen(["taskset", "-c", cpus] + command_for(kind, program, profile, url),
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        process = subprocess.Popen(
+            ["taskset", "-c", cpus] + command_for(kind, program, profile, url),
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+        )
         try:
             time.sleep(settle)
             if process.poll() is not None:
@@ -149,19 +184,28 @@ def measure(kind, program, url, cpus, settle, window):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--page", required=True, action="append", metavar="[NAME=]PATH",
-                        help="a built torus.html")
+    parser.add_argument(
+        "--page", required=True, action="append", metavar="[NAME=]PATH", help="a built torus.html"
+    )
     parser.add_argument("--torus", required=True, help="the native program")
     parser.add_argument("--skip-pause", required=True, help="the library that skips its pauses")
-    parser.add_argument("--browser", action="append", metavar="KIND=PROGRAM",
-                        help="chromium=PATH or firefox=PATH (default: both, from Debian)")
+    parser.add_argument(
+        "--browser",
+        action="append",
+        metavar="KIND=PROGRAM",
+        help="chromium=PATH or firefox=PATH (default: both, from Debian)",
+    )
     parser.add_argument("--rounds", type=int, default=4)
     parser.add_argument("--settle", type=float, default=8)
     parser.add_argument("--window", type=float, default=20)
     parser.add_argument("--cpus", default="6,7", help="the processors the browsers are pinned to")
     args = parser.parse_args()
-    browsers = [entry.split("=", 1) for entry in
-                (args.browser or ["chromium=/usr/bin/chromium", "firefox=/usr/bin/firefox-esr"])]
+    browsers = [
+        entry.split("=", 1)
+        for entry in (
+            args.browser or ["chromium=/usr/bin/chromium", "firefox=/usr/bin/firefox-esr"]
+        )
+    ]
     for kind, _ in browsers:
         if kind not in ("chromium", "firefox"):
             raise SystemExit(f"no browser kind {kind!r}: chromium or firefox")
@@ -178,25 +222,43 @@ def main():
         for name, path in named:
             with open(path, "rb") as page:
                 page_bytes = page.read()
-            print(f"{name}: {len(page_bytes):,} bytes, {len(gzip.compress(page_bytes, 9)):,} gzipped (-9)")
-        print(f"each window {args.window:g} s after {args.settle:g} s to settle, "
-              f"{WIDTH}x{HEIGHT}, pinned to processors {args.cpus}; {args.rounds} rounds")
+            print(
+                f"{name}: {len(page_bytes):,} bytes, "
+                f"{len(gzip.compress(page_bytes, 9)):,} gzipped (-9)"
+            )
+        print(
+            f"each window {args.window:g} s after {args.settle:g} s to settle, "
+            f"{WIDTH}x{HEIGHT}, pinned to processors {args.cpus}; {args.rounds} rounds"
+        )
         for kind, program in browsers:
             results = {name: [] for name in pages}
             for round_number in range(args.rounds):
-                order = list(pages)[round_number % len(pages):] + list(pages)[:round_number % len(pages)]
+                order = (
+                    list(pages)[round_number % len(pages) :]
+                    + list(pages)[: round_number % len(pages)]
+                )
                 for name in order:
-                    percent = measure(kind, program, pages[name], args.cpus, args.settle, args.window)
+                    percent = measure(
+                        kind, program, pages[name], args.cpus, args.settle, args.window
+                    )
                     results[name].append(percent)
-                    print(f"  {kind} round {round_number + 1}: {name} {percent:5.2f} % of a processor",
-                          flush=True)
+                    print(
+                        f"  {kind} round {round_number + 1}: "
+                        f"{name} {percent:5.2f} % of a processor",
+                        flush=True,
+                    )
             medians = {name: statistics.median(values) for name, values in results.items()}
             for name, values in results.items():
-                print(f"{kind}: {name:10} median {medians[name]:5.2f} % "
-                      f"(range {min(values):.2f} to {max(values):.2f})")
+                print(
+                    f"{kind}: {name:10} median {medians[name]:5.2f} % "
+                    f"(range {min(values):.2f} to {max(values):.2f})"
+                )
             for name, _ in named:
-                print(f"{kind}: {name} costs {medians[name] / medians['least page']:.2f} "
-                      f"times the least page (ratio of medians)", flush=True)
+                print(
+                    f"{kind}: {name} costs {medians[name] / medians['least page']:.2f} "
+                    f"times the least page (ratio of medians)",
+                    flush=True,
+                )
 
 
 if __name__ == "__main__":

@@ -31,8 +31,10 @@ def compiler_of(build):
 
 def programs_of(build, label):
     bench = os.path.join(build, "bench")
-    programs = [(f"literal, {label}", [os.path.join(bench, "torus_literal")]),
-                (f"torus, {label}", [os.path.join(build, "torus")])]
+    programs = [
+        (f"literal, {label}", [os.path.join(bench, "torus_literal")]),
+        (f"torus, {label}", [os.path.join(build, "torus")]),
+    ]
     for path, name in PATHS.items():
         programs.append((f"torus {name}, {label}", [os.path.join(bench, "torus_on_path"), path]))
     return programs, os.path.join(build, "tests", "libtorus_skip_pause.so")
@@ -41,9 +43,13 @@ def programs_of(build, label):
 def run(command, shim, frames, cpu):
     """Runs one process to its last frame; returns (user + sys seconds, digest, bytes)."""
     environment = dict(os.environ, LD_PRELOAD=shim, TORUS_BENCH_FRAMES=str(frames))
-    process = subprocess.Popen(["taskset", "-c", str(cpu)] + command, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
-                               env=environment)
+    process = subprocess.Popen(
+        ["taskset", "-c", str(cpu)] + command,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL,
+        stdin=subprocess.DEVNULL,
+        env=environment,
+    )
     digest = hashlib.sha256()
     size = 0
     while True:
@@ -71,8 +77,11 @@ def main():
     compilers = [compiler_of(build) for build in args.builds]
     for build, compiler in zip(args.builds, compilers):
         # Two builds by one compiler (before and after a change) are told apart by their folders.
-        label = compiler if compilers.count(compiler) == 1 else \
-            f"{compiler} {os.path.basename(os.path.normpath(build))}"
+        label = (
+            compiler
+            if compilers.count(compiler) == 1
+            else f"{compiler} {os.path.basename(os.path.normpath(build))}"
+        )
         listed, shim = programs_of(build, label)
         programs += [(name, command, shim) for name, command in listed]
     times = {name: [] for name, _, _ in programs}
@@ -90,21 +99,27 @@ def main():
     if len(streams) != 1:
         raise SystemExit(f"the programs wrote different streams: {streams}")
     size = next(iter(streams))[1]
-    print(f"{args.frames} frames, {size} bytes, the same stream from every process; "
-          f"{args.repeat} interleaved runs, CPU {args.cpu}")
+    print(
+        f"{args.frames} frames, {size} bytes, the same stream from every process; "
+        f"{args.repeat} interleaved runs, CPU {args.cpu}"
+    )
     print(f"{'process':32} {'min':>9} {'median':>9} {'user min':>9}   CPU per frame, us")
     for name, _, _ in programs:
         if times[name]:
-            print(f"{name:32} {min(times[name]):9.1f} {statistics.median(times[name]):9.1f} "
-                  f"{min(users[name]):9.1f}")
+            print(
+                f"{name:32} {min(times[name]):9.1f} {statistics.median(times[name]):9.1f} "
+                f"{min(users[name]):9.1f}"
+            )
     literals = [name for name, _, _ in programs if name.startswith("literal") and times[name]]
     for literal in literals:
         base = times[literal]
         print(f"less CPU than {literal} (min / median):")
         for name, _, _ in programs:
             if not name.startswith("literal") and times[name]:
-                print(f"  {name:32} {min(base) / min(times[name]):5.1f}x / "
-                      f"{statistics.median(base) / statistics.median(times[name]):5.1f}x")
+                print(
+                    f"  {name:32} {min(base) / min(times[name]):5.1f}x / "
+                    f"{statistics.median(base) / statistics.median(times[name]):5.1f}x"
+                )
 
 
 if __name__ == "__main__":

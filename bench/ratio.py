@@ -26,8 +26,10 @@ def main(path):
     for path_id in ("0", "1", "2"):
         times = runs.get("BM_LoopTurn/" + path_id)
         if times:
-            print(f"loop turn, {NAMES[path_id]:8}: {min(literal) / min(times):5.1f}x less CPU (min), "
-                  f"{statistics.median(literal) / statistics.median(times):5.1f}x (median)")
+            print(
+                f"loop turn, {NAMES[path_id]:8}: {min(literal) / min(times):5.1f}x less CPU (min), "
+                f"{statistics.median(literal) / statistics.median(times):5.1f}x (median)"
+            )
 
 
 if __name__ == "__main__":

@@ -38,9 +38,19 @@ def esbuild(command, source, *options):
     """What esbuild makes of SOURCE with OPTIONS, minified, as text; stops the build if it fails
     or warns."""
     # Licence comments (/*! ... */, @license) stay where they are, beside the notices.
-    run = subprocess.run([command, str(source), "--minify", "--legal-comments=inline",
-                          "--log-level=warning", *options],
-                         capture_output=True, text=True, encoding="utf-8")
+    run = subprocess.run(
+        [
+            command,
+            str(source),
+            "--minify",
+            "--legal-comments=inline",
+            "--log-level=warning",
+            *options,
+        ],
+        capture_output=True,
+        text=True,
+        encoding="utf-8",
+    )
     if run.returncode != 0 or run.stderr:
         fail(f"esbuild on {source} failed (status {run.returncode}):\n{run.stderr}")
     return run.stdout
@@ -48,14 +58,22 @@ def esbuild(command, source, *options):
 
 def script(command, page_script, xterm):
     """page.js and what it imports, one minified module; xterm.js taken from XTERM."""
-    return esbuild(command, page_script, "--bundle", "--format=esm", "--platform=browser",
-                   f"--alias:@xterm/xterm={xterm.resolve()}")
+    return esbuild(
+        command,
+        page_script,
+        "--bundle",
+        "--format=esm",
+        "--platform=browser",
+        f"--alias:@xterm/xterm={xterm.resolve()}",
+    )
 
 
 def notices(license_file, xterm, notice):
     """The licences the page owes: torus's, xterm.js's and, where given, its module's libraries'."""
-    text = (f"torus, and this page:\n\n{license_file.read_text(encoding='utf-8')}\n"
-            f"xterm.js, the terminal in this page:\n\n{(xterm / 'LICENSE').read_text(encoding='utf-8')}")
+    text = (
+        f"torus, and this page:\n\n{license_file.read_text(encoding='utf-8')}\n"
+        f"xterm.js, the terminal in this page:\n\n{(xterm / 'LICENSE').read_text(encoding='utf-8')}"
+    )
     if notice:
         text += "\n" + notice.read_text(encoding="utf-8")
     return f'<script type="text/plain" id="notices">\n{text}</script>'
@@ -69,7 +87,10 @@ def fill_placeholders(template, values):
         template = template.replace(f"@{name}@", value)
     left = PLACEHOLDER.search(template)
     if left:
-        fail(f"the template's placeholder {left.group(0)} is given no value (--set {left.group(1)}=...)")
+        fail(
+            f"the template's placeholder {left.group(0)} is given no value "
+            f"(--set {left.group(1)}=...)"
+        )
     return template
 
 
@@ -108,19 +129,25 @@ def main():
     style = esbuild(options.esbuild, options.xterm / "css" / "xterm.css").strip()
     code = script(options.esbuild, options.script, options.xterm).strip()
     # Text that would end its element early, in any letter case.
-    for name, text, ending in (("xterm.js's style", style, "</style"), ("the script", code, "</script")):
+    for name, text, ending in (
+        ("xterm.js's style", style, "</style"),
+        ("the script", code, "</script"),
+    ):
         if ending in text.lower():
             fail(f"{name} holds {ending}, which would end its element early")
     carried = notices(options.license, options.xterm, options.notice)
-    if "</script" in carried.lower()[:-len("</script>")]:
+    if "</script" in carried.lower()[: -len("</script>")]:
         fail("a notice holds </script, which would end the element that carries it")
 
-    page = put_in(template, {
-        STYLE_MARKER: style,
-        SCRIPT_MARKER: code,
-        MODULE_MARKER: options.module.read_bytes().hex(),
-        NOTICES_MARKER: carried,
-    })
+    page = put_in(
+        template,
+        {
+            STYLE_MARKER: style,
+            SCRIPT_MARKER: code,
+            MODULE_MARKER: options.module.read_bytes().hex(),
+            NOTICES_MARKER: carried,
+        },
+    )
     options.output.parent.mkdir(parents=True, exist_ok=True)
     options.output.write_text(page, encoding="utf-8")
 

@@ -1,5 +1,6 @@
 """The Linux processors torus is built for, as cmake/processors.txt lists them: one line each,
 its fields in the order of COLUMNS."""
+
 import collections
 import os
 

@@ -19,8 +19,12 @@ FUSED = re.compile(r"[ \t](fmla|fmls|fmadd|fmsub|fnmadd|fnmsub)[ \t][^\n]*")
 def main():
     """Reads the disassembly and counts the instructions that matter."""
     objdump, object_file = sys.argv[1:]
-    run = subprocess.run([objdump, "-d", "--no-show-raw-insn", object_file],
-                         capture_output=True, text=True, check=False)
+    run = subprocess.run(
+        [objdump, "-d", "--no-show-raw-insn", object_file],
+        capture_output=True,
+        text=True,
+        check=False,
+    )
     if run.returncode != 0:
         sys.exit(f"{objdump} failed on {object_file}: {run.returncode}\n{run.stderr}")
     code = run.stdout

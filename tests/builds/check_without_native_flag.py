@@ -33,10 +33,24 @@ def main():
     wrapper.write_text(REFUSING_COMPILER.format(compiler=compiler))
     os.chmod(wrapper, 0o700)
     run = subprocess.run(
-        [cmake, "-S", source, "-B", str(work / "build"), f"-DCMAKE_CXX_COMPILER={wrapper}",
-         "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=ON", "-DTORUS_CROSS_CHECKS=OFF",
-         "-DTORUS_BENCHMARKS=OFF", "-DTORUS_NATIVE=ON"],
-        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=False)
+        [
+            cmake,
+            "-S",
+            source,
+            "-B",
+            str(work / "build"),
+            f"-DCMAKE_CXX_COMPILER={wrapper}",
+            "-DCMAKE_BUILD_TYPE=Release",
+            "-DBUILD_TESTING=ON",
+            "-DTORUS_CROSS_CHECKS=OFF",
+            "-DTORUS_BENCHMARKS=OFF",
+            "-DTORUS_NATIVE=ON",
+        ],
+        stdout=subprocess.PIPE,
+        stderr=subprocess.STDOUT,
+        text=True,
+        check=False,
+    )
     if run.returncode != 0:
         sys.exit(f"configuring with a compiler that takes no native flag failed:\n{run.stdout}")
     if "takes neither -march=native nor -mcpu=native" not in run.stdout:

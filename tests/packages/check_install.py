@@ -14,8 +14,12 @@ import shutil
 import subprocess
 import sys
 
-INSTALLED = ["bin/torus", "share/man/man6/torus.6.gz", "share/doc/torus/copyright",
-             "share/doc/torus/changelog.gz"]
+INSTALLED = [
+    "bin/torus",
+    "share/man/man6/torus.6.gz",
+    "share/doc/torus/copyright",
+    "share/doc/torus/changelog.gz",
+]
 PAGE = "share/man/man6/torus.6.gz"
 # What the installed page shows of its name line.
 NAME_LINE = "torus - a shaded torus"
@@ -32,8 +36,12 @@ def main():
 
     prefix = pathlib.Path(options.prefix)
     shutil.rmtree(prefix, ignore_errors=True)
-    run = subprocess.run([options.cmake, "--install", options.build, "--prefix", str(prefix)],
-                         capture_output=True, text=True, check=False)
+    run = subprocess.run(
+        [options.cmake, "--install", options.build, "--prefix", str(prefix)],
+        capture_output=True,
+        text=True,
+        check=False,
+    )
     if run.returncode != 0:
         sys.exit(f"install failed:\n{run.stdout}{run.stderr}")
     missing = [name for name in INSTALLED if not (prefix / name).is_file()]
@@ -41,13 +49,21 @@ def main():
         sys.exit(f"not installed: {', '.join(missing)}")
 
     if options.groff:
-        run = subprocess.run([options.groff, "-man", "-ww", "-z", options.page_source],
-                             capture_output=True, text=True, check=False)
+        run = subprocess.run(
+            [options.groff, "-man", "-ww", "-z", options.page_source],
+            capture_output=True,
+            text=True,
+            check=False,
+        )
         if run.returncode != 0 or run.stderr:
-            sys.exit(f"groff: the manual page does not render cleanly (status {run.returncode}):\n{run.stderr}")
+            sys.exit(
+                "groff: the manual page does not render cleanly "
+                f"(status {run.returncode}):\n{run.stderr}"
+            )
     if options.man:
-        run = subprocess.run([options.man, "-l", str(prefix / PAGE)],
-                             capture_output=True, text=True, check=False)
+        run = subprocess.run(
+            [options.man, "-l", str(prefix / PAGE)], capture_output=True, text=True, check=False
+        )
         if run.returncode != 0 or run.stderr or NAME_LINE not in run.stdout:
             sys.exit(f"man cannot show the page (status {run.returncode}):\n{run.stderr}")
     print(f"installed: {', '.join(INSTALLED)}; the manual page renders")

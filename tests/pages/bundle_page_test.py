@@ -37,7 +37,8 @@ def xterm_package(folder, says):
     (folder / "css").mkdir()
     (folder / "package.json").write_text('{"name": "@xterm/xterm", "module": "lib/xterm.mjs"}\n')
     (folder / "lib" / "xterm.mjs").write_text(
-        f"export class Terminal {{ write(text) {{ console.log('{says}', text); }} }}\n")
+        f"export class Terminal {{ write(text) {{ console.log('{says}', text); }} }}\n"
+    )
     (folder / "css" / "xterm.css").write_text(".xterm {\n  cursor: text;\n}\n")
     (folder / "LICENSE").write_text(f"the licence of {says}\n")
 
@@ -93,17 +94,41 @@ class Page(unittest.TestCase):
             (root / "LICENSE").write_text("the licence of torus\n")
             (root / "torus.wasm").write_bytes(b"\0asm\1\0\0\0")
             made = subprocess.run(
-                [sys.executable, BUNDLE_PAGE, "--esbuild", ESBUILD,
-                 "--template", root / "web" / "torus.html", "--script", root / "web" / "page.js",
-                 "--xterm", root / "pinned" / "@xterm" / "xterm", "--license", root / "LICENSE",
-                 "--module", root / "torus.wasm", "--set", "TORUS_VERSION=1.2.3",
-                 "--output", root / "out" / "torus.html"],
-                capture_output=True, text=True, check=False)
+                [
+                    sys.executable,
+                    BUNDLE_PAGE,
+                    "--esbuild",
+                    ESBUILD,
+                    "--template",
+                    root / "web" / "torus.html",
+                    "--script",
+                    root / "web" / "page.js",
+                    "--xterm",
+                    root / "pinned" / "@xterm" / "xterm",
+                    "--license",
+                    root / "LICENSE",
+                    "--module",
+                    root / "torus.wasm",
+                    "--set",
+                    "TORUS_VERSION=1.2.3",
+                    "--output",
+                    root / "out" / "torus.html",
+                ],
+                capture_output=True,
+                text=True,
+                check=False,
+            )
             self.assertEqual(made.returncode, 0, made.stderr)
             page = (root / "out" / "torus.html").read_text()
-        for held in ("<title>torus 1.2.3</title>", "the pinned xterm", "from the host",
-                     '<script type="text/plain" id="module">0061736d01000000</script>',
-                     "the licence of torus", "the licence of the pinned xterm", "cursor:text"):
+        for held in (
+            "<title>torus 1.2.3</title>",
+            "the pinned xterm",
+            "from the host",
+            '<script type="text/plain" id="module">0061736d01000000</script>',
+            "the licence of torus",
+            "the licence of the pinned xterm",
+            "cursor:text",
+        ):
             with self.subTest(held=held):
                 self.assertIn(held, page)
         for absent in ("the copy beside", "import ", "export ", "@xterm/xterm", "@page.js@"):

@@ -19,18 +19,23 @@ def markdown_files(source):
     """The Markdown files under version control, or, outside a clone, every one in the tree
     but the build directories."""
     try:
-        listed = subprocess.run(["git", "-C", source, "ls-files", "-z", "*.md"],
-                                capture_output=True, check=False)
+        listed = subprocess.run(
+            ["git", "-C", source, "ls-files", "-z", "*.md"], capture_output=True, check=False
+        )
     except OSError:
         listed = None
     if listed is not None and listed.returncode == 0:
         return sorted(name for name in listed.stdout.decode().split("\0") if name)
     found = []
     for directory, subdirectories, files in os.walk(source):
-        subdirectories[:] = [name for name in subdirectories
-                             if not name.startswith(".") and name != "build"]
-        found += [os.path.relpath(os.path.join(directory, name), source)
-                  for name in files if name.endswith(".md")]
+        subdirectories[:] = [
+            name for name in subdirectories if not name.startswith(".") and name != "build"
+        ]
+        found += [
+            os.path.relpath(os.path.join(directory, name), source)
+            for name in files
+            if name.endswith(".md")
+        ]
     return sorted(found)
 
 
@@ -89,8 +94,11 @@ def main(source):
                 continue  # another site, or mail
             checked += 1
             path, _, section = target.partition("#")
-            resolved = os.path.normpath(os.path.join(source, os.path.dirname(page), path)) if path \
+            resolved = (
+                os.path.normpath(os.path.join(source, os.path.dirname(page), path))
+                if path
                 else os.path.join(source, page)
+            )
             if not os.path.exists(resolved):
                 faults.append(f"{page}:{number}: {target}: no such file")
             elif section and (not resolved.endswith(".md") or section not in anchors(resolved)):

@@ -27,14 +27,20 @@ def main(readme_path, tool):
         shown = text_block(readme.read())
     expected = drawn_lines(reference_screens.frame_screens(tool, 1)[0])
     if shown == expected:
-        print(f"{readme_path}: the first frame, its {len(expected)} drawn lines as the program draws them")
+        print(
+            f"{readme_path}: the first frame, "
+            f"its {len(expected)} drawn lines as the program draws them"
+        )
         return 0
     if len(shown) != len(expected):
         print(f"{readme_path}: the picture has {len(shown)} lines, the first frame {len(expected)}")
         return 1
     for number, (line, wanted) in enumerate(zip(shown, expected), start=1):
         if line != wanted:
-            print(f"{readme_path}: line {number} of the picture is\n  '{line}'\nwhere the first frame has\n  '{wanted}'")
+            print(
+                f"{readme_path}: line {number} of the picture is\n  '{line}'\n"
+                f"where the first frame has\n  '{wanted}'"
+            )
     return 1
 
 

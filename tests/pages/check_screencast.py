@@ -34,22 +34,32 @@ class Picture:
     def __init__(self, path):
         root = ElementTree.parse(path).getroot()
         style = "".join(element.text or "" for element in root.iter(SVG + "style"))
-        self.fills = {name: colour(fill) for name, fill in re.findall(r"\.(\w+)\{fill:([^;}]+)", style)}
+        self.fills = {
+            name: colour(fill) for name, fill in re.findall(r"\.(\w+)\{fill:([^;}]+)", style)
+        }
         self.length = float(re.search(r"animation-duration:([\d.]+)s", style).group(1))
-        self.starts = [(float(percent) / 100 * self.length, round(float(shift) / COLUMNS))
-                       for percent, shift in re.findall(
-                           r"([\d.]+)%\{transform:translateX\(-?([\d.]+)px\)\}", style)]
+        self.starts = [
+            (float(percent) / 100 * self.length, round(float(shift) / COLUMNS))
+            for percent, shift in re.findall(
+                r"([\d.]+)%\{transform:translateX\(-?([\d.]+)px\)\}", style
+            )
+        ]
         view = root.find(SVG + "svg").get("viewBox").split()
         self.line_height = float(view[3]) / LINES
         self.symbols = {symbol.get("id"): symbol for symbol in root.iter(SVG + "symbol")}
         self.background = [self.fills.get(rect.get("class")) for rect in root.iter(SVG + "rect")]
         self.background = [fill for fill in self.background if fill != "transparent"]
-        self.text_fills = {self.fills.get(text.get("class")) for text in root.iter(SVG + "text")
-                           if (text.text or "").strip()}
+        self.text_fills = {
+            self.fills.get(text.get("class"))
+            for text in root.iter(SVG + "text")
+            if (text.text or "").strip()
+        }
         timeline = next(group for group in root.iter(SVG + "g") if group.get("class") == "f")
         strip = timeline.find(SVG + "svg")
-        self.screens = {round(float(screen.get("x", "0")) / COLUMNS): self.screen(screen)
-                        for screen in strip.findall(SVG + "svg")}
+        self.screens = {
+            round(float(screen.get("x", "0")) / COLUMNS): self.screen(screen)
+            for screen in strip.findall(SVG + "svg")
+        }
 
     def screen(self, element):
         """The 24 lines of 80 characters that one screen of the picture shows."""
@@ -82,8 +92,9 @@ class Picture:
 def between(before, after, screen):
     """Whether SCREEN is AFTER up to some character and BEFORE from there on."""
     cells, old, new = "".join(screen), "".join(before), "".join(after)
-    split = next((at for at, (cell, wanted) in enumerate(zip(cells, new)) if cell != wanted),
-                 len(cells))
+    split = next(
+        (at for at, (cell, wanted) in enumerate(zip(cells, new)) if cell != wanted), len(cells)
+    )
     return cells[split:] == old[split:]
 
 
@@ -114,8 +125,10 @@ def main(path, tool):
         elif screen == expected[frame]:
             showing[frame] += length
         elif not (length <= MOMENT and between(expected[frame], expected[frame + 1], screen)):
-            faults.append(f"screen {number}, at {start:.3f} s for {length:.3f} s, is not frame "
-                          f"{frame} or {frame + 1}: {first_difference(screen, expected[frame + 1])}")
+            faults.append(
+                f"screen {number}, at {start:.3f} s for {length:.3f} s, is not frame "
+                f"{frame} or {frame + 1}: {first_difference(screen, expected[frame + 1])}"
+            )
             break
     for number in range(1, frame + 1):
         if abs(showing[number] - SECOND) > SECOND_TOLERANCE:

@@ -62,14 +62,16 @@ REFUSALS = [
     ("a server's policy forbids WebAssembly", "strict", "", "forbids WebAssembly"),
 ]
 
+
 def native_frames(torus, skip_pause):
     """The first FRAMES frames of the native program, each as its 22 rows of text."""
     environment = dict(os.environ, LD_PRELOAD=skip_pause, TORUS_BENCH_FRAMES=str(FRAMES))
-    stream = subprocess.run([torus], env=environment, stdout=subprocess.PIPE, check=True,
-                            timeout=60).stdout
+    stream = subprocess.run(
+        [torus], env=environment, stdout=subprocess.PIPE, check=True, timeout=60
+    ).stdout
     assert stream.startswith(ERASE), "the native stream does not start with the erase"
     frames = []
-    for piece in stream[len(ERASE):].split(HOME)[1:]:
+    for piece in stream[len(ERASE) :].split(HOME)[1:]:
         text = piece.removesuffix(BELL).decode("ascii")
         assert len(text) == 1761, f"a native frame of {len(text)} bytes"
         frames.append(text[1:].split("\n")[:ROWS])
@@ -77,13 +79,18 @@ def native_frames(torus, skip_pause):
     return frames
 
 
-
 class Quiet(http.server.SimpleHTTPRequestHandler):
     """Serves the page's files with the types a browser insists on, logging nothing; under
     /strict/, with a security policy that lets the page's scripts run but no WebAssembly."""
-    extensions_map = {"": "application/octet-stream", ".html": "text/html",
-                      ".js": "text/javascript", ".css": "text/css",
-                      ".wasm": "application/wasm", ".txt": "text/plain"}
+
+    extensions_map = {
+        "": "application/octet-stream",
+        ".html": "text/html",
+        ".js": "text/javascript",
+        ".css": "text/css",
+        ".wasm": "application/wasm",
+        ".txt": "text/plain",
+    }
 
     def translate_path(self, path):
         return super().translate_path(path.removeprefix("/strict"))
@@ -117,8 +124,10 @@ BACKGROUND = "getComputedStyle(document.querySelector('#terminal .xterm-viewport
 def frame_shown(screen, frames):
     """The index of the native frame that screen lines 2 to 23 show, or None: each line the
     frame's 79 columns, then a blank last column."""
-    texts = [row["text"][:COLUMNS - 1] if row["text"][COLUMNS - 1:].strip() == "" else row["text"]
-             for row in screen[1:1 + ROWS]]
+    texts = [
+        row["text"][: COLUMNS - 1] if row["text"][COLUMNS - 1 :].strip() == "" else row["text"]
+        for row in screen[1 : 1 + ROWS]
+    ]
     return next((i for i, frame in enumerate(frames) if texts == frame), None)
 
 
@@ -140,13 +149,23 @@ WRITES = """(() => {
   };
 })();"""
 FRAME_WRITES = "(window.torusFrameWrites ? window.torusFrameWrites.length : 0)"
-BOX = "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()"
-CONTROL = "[document.getElementById('pause').textContent, document.getElementById('pause').getAttribute('aria-pressed')]"
-STATUS = "(() => { const s = document.getElementById('status'); return !s || s.hidden ? '' : s.textContent; })()"
+BOX = (
+    "(() => { const r = document.getElementById('screen').getBoundingClientRect(); "
+    "return [r.x, r.y, r.width, r.height]; })()"
+)
+CONTROL = (
+    "[document.getElementById('pause').textContent, "
+    "document.getElementById('pause').getAttribute('aria-pressed')]"
+)
+STATUS = (
+    "(() => { const s = document.getElementById('status'); "
+    "return !s || s.hidden ? '' : s.textContent; })()"
+)
 
 # Whether all 80 columns of all 24 rows lie inside the window and the terminal's box, with
 # nothing to scroll to, at a size that follows the window up to the largest.
-FITS = """(() => {
+FITS = (
+    """(() => {
   const grid = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
   const box = document.getElementById('screen').getBoundingClientRect();
   const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')];
@@ -159,17 +178,22 @@ FITS = """(() => {
     bottom = Math.max(bottom, r.bottom);
   }
   const page = document.scrollingElement;
-  const detail = { window: [innerWidth, innerHeight], grid: [grid.left, grid.top, grid.right, grid.bottom],
+  const detail = { window: [innerWidth, innerHeight],
+                   grid: [grid.left, grid.top, grid.right, grid.bottom],
                    text: [right, bottom], box: [box.width, box.height], rows: rows.length,
                    scroll: [page.scrollWidth, page.scrollHeight] };
-  const inside = grid.left >= 0 && grid.top >= 0 && grid.right <= innerWidth && grid.bottom <= innerHeight &&
-                 right <= Math.min(grid.right, innerWidth) + 0.5 && bottom <= Math.min(grid.bottom, innerHeight) + 0.5 &&
+  const inside = grid.left >= 0 && grid.top >= 0 &&
+                 grid.right <= innerWidth && grid.bottom <= innerHeight &&
+                 right <= Math.min(grid.right, innerWidth) + 0.5 &&
+                 bottom <= Math.min(grid.bottom, innerHeight) + 0.5 &&
                  grid.right <= box.right + 0.5 && grid.bottom <= box.bottom + 0.5;
   const followsWindow = grid.width >= 0.9 * box.width || grid.height >= 0.9 * box.height;
   const fits = inside && rows.length === 24 && page.scrollWidth <= innerWidth &&
                followsWindow && grid.width <= %d;
   return { fits, detail };
-})()""" % LARGEST_GRID_PX
+})()"""
+    % LARGEST_GRID_PX
+)
 
 # Text of the program's frames: a run of the characters it shades with.
 FRAME_TEXT = re.compile(r"[-.,~:;=!#$@]{8,}")
@@ -201,12 +225,14 @@ def screen_faults(screen, background):
     """What is wrong with a screen that shows a frame: anything on its first or last line,
     characters not light green on black, a terminal not black."""
     faults = []
-    if any(row["text"].strip() for row in screen[:1] + screen[1 + ROWS:]):
+    if any(row["text"].strip() for row in screen[:1] + screen[1 + ROWS :]):
         faults.append("the screen shows something on its first or last line")
-    colours = {tuple(cell) for row in screen[1:1 + ROWS] for cell in row["cells"]}
+    colours = {tuple(cell) for row in screen[1 : 1 + ROWS] for cell in row["cells"]}
     if colours != {(LIGHT_GREEN, BLACK)}:
-        faults.append(f"the frame's characters are drawn in {colours}, "
-                      f"not light green {LIGHT_GREEN} on black {BLACK}")
+        faults.append(
+            f"the frame's characters are drawn in {colours}, "
+            f"not light green {LIGHT_GREEN} on black {BLACK}"
+        )
     if background != BLACK:
         faults.append(f"the terminal's background is {background}, not black")
     return faults
@@ -224,13 +250,19 @@ def check_served(browser, url, frames, failures, screenshot):
     browser.open(url, before=[WRITES])
     first, screen = wait_for_frame(browser, frames)
     if first is None:
-        failures.append(f"served: no frame of the program's within {PATIENCE} s; "
-                        f"the screen shows:\n{shown_text(screen)}")
+        failures.append(
+            f"served: no frame of the program's within {PATIENCE} s; "
+            f"the screen shows:\n{shown_text(screen)}"
+        )
         browser.close_page()
         return None
-    print(f"served: frame {first + 1} shown {time.monotonic() - opened:.1f} s after the page was opened")
-    failures.extend("served: " + fault
-                    for fault in screen_faults(screen, browser.evaluate(BACKGROUND)))
+    print(
+        f"served: frame {first + 1} shown "
+        f"{time.monotonic() - opened:.1f} s after the page was opened"
+    )
+    failures.extend(
+        "served: " + fault for fault in screen_faults(screen, browser.evaluate(BACKGROUND))
+    )
     box = browser.evaluate(BOX)
 
     # The program goes on; each frame is one the native program writes.
@@ -240,8 +272,10 @@ def check_served(browser, url, frames, failures, screenshot):
     screen = browser.evaluate(SCREEN) or []
     later = frame_shown(screen, frames)
     if later is None or later <= first:
-        failures.append(f"served: after frame {first + 1}, not a later frame of the program's; "
-                        f"the screen shows:\n{shown_text(screen)}")
+        failures.append(
+            f"served: after frame {first + 1}, not a later frame of the program's; "
+            f"the screen shows:\n{shown_text(screen)}"
+        )
     times = browser.evaluate("window.torusFrameWrites")
     gaps = [later - earlier for earlier, later in zip(times, times[1:])]
     if min(gaps) < SHORTEST_PAUSE_MS:
@@ -279,8 +313,10 @@ def check_served(browser, url, frames, failures, screenshot):
         browser.size_window(width, height, phone)
         fitted = wait_for(browser, f"{FITS}.fits", LAYOUT_PATIENCE)
         if not fitted:
-            failures.append(f"served on a {name}: the terminal does not fit: "
-                            f"{browser.evaluate(FITS)['detail']}")
+            failures.append(
+                f"served on a {name}: the terminal does not fit: "
+                f"{browser.evaluate(FITS)['detail']}"
+            )
     failures.extend("served: " + error for error in browser.close_page())
     return box
 
@@ -294,17 +330,22 @@ def check_held_from_start(browser, url, frames, failures):
     browser.open(url, before=[WRITES], conditions=conditions)
     first, screen = wait_for_frame(browser, frames)
     if first != 0:
-        failures.append(f"reduced motion: not the first frame but {first}; the screen shows:\n"
-                        f"{shown_text(screen)}")
+        failures.append(
+            f"reduced motion: not the first frame but {first}; the screen shows:\n"
+            f"{shown_text(screen)}"
+        )
     time.sleep(HELD_SECONDS)
     if browser.evaluate(FRAME_WRITES) != 1:
-        failures.append(f"reduced motion: the program wrote {browser.evaluate(FRAME_WRITES)} "
-                        "frames, not its first alone")
+        failures.append(
+            f"reduced motion: the program wrote {browser.evaluate(FRAME_WRITES)} "
+            "frames, not its first alone"
+        )
     if browser.evaluate(CONTROL) != ["Play", "true"]:
         failures.append(f"reduced motion: the button shows {browser.evaluate(CONTROL)}")
     if not wait_for(browser, f"{FITS}.fits", LAYOUT_PATIENCE):
-        failures.append(f"opened on a {name}: the terminal does not fit: "
-                        f"{browser.evaluate(FITS)['detail']}")
+        failures.append(
+            f"opened on a {name}: the terminal does not fit: " f"{browser.evaluate(FITS)['detail']}"
+        )
     failures.extend("reduced motion: " + error for error in browser.close_page())
 
 
@@ -313,8 +354,10 @@ def check_from_disk(browser, url, frames, failures):
     browser.open(url)
     first, screen = wait_for_frame(browser, frames)
     if first is None:
-        failures.append(f"from disk: no frame of the program's within {PATIENCE} s; "
-                        f"the screen shows:\n{shown_text(screen)}")
+        failures.append(
+            f"from disk: no frame of the program's within {PATIENCE} s; "
+            f"the screen shows:\n{shown_text(screen)}"
+        )
     failures.extend("from disk: " + error for error in browser.close_page())
 
 
@@ -337,8 +380,9 @@ def check_refusals(browser, urls, failures):
         browser.open(urls[opened], before=[before] if before else [])
         said = wait_for(browser, f"{STATUS}.includes({json.dumps(phrase)}) && {STATUS}")
         if not said:
-            failures.append(f"{name}: the page says {browser.evaluate(STATUS)!r}, "
-                            f"not that it {phrase}")
+            failures.append(
+                f"{name}: the page says {browser.evaluate(STATUS)!r}, " f"not that it {phrase}"
+            )
         browser.close_page()
 
 
@@ -408,13 +452,18 @@ WORDS = """[...document.querySelectorAll('main > *')].filter((part) => part.id !
 # each of the page's blocks below it; where one is not, its name and place.
 OUT_OF_VIEW = """(() => {
   const parts = [document.getElementById('screen'),
-                 ...[...document.querySelectorAll('main > *')].filter((part) => part.id !== 'stage')];
-  const out = parts.map((part) => [part.id || part.className || part.tagName, part.getBoundingClientRect()])
-    .filter(([, r]) => r.width > 0 && (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight))
-    .map(([name, r]) => `${name} at ${Math.round(r.left)},${Math.round(r.top)} to ${Math.round(r.right)},${Math.round(r.bottom)}`);
+                 ...[...document.querySelectorAll('main > *')]
+                   .filter((part) => part.id !== 'stage')];
+  const out = parts
+    .map((part) => [part.id || part.className || part.tagName, part.getBoundingClientRect()])
+    .filter(([, r]) => r.width > 0 &&
+                       (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight))
+    .map(([name, r]) => `${name} at ${Math.round(r.left)},${Math.round(r.top)}` +
+                        ` to ${Math.round(r.right)},${Math.round(r.bottom)}`);
   const page = document.scrollingElement;
   if (page.scrollHeight > innerHeight || page.scrollWidth > innerWidth) {
-    out.push(`a page of ${page.scrollWidth}x${page.scrollHeight} in a window of ${innerWidth}x${innerHeight}`);
+    out.push(`a page of ${page.scrollWidth}x${page.scrollHeight}` +
+             ` in a window of ${innerWidth}x${innerHeight}`);
   }
   return out;
 })()"""
@@ -426,14 +475,17 @@ VERSION = re.compile(r"\btorus \d+\.\d+\.\d+\S*")
 # The button that opens the licences, and what the page then shows: the open dialog, whether
 # it is modal (the rest of the page out of reach, to assistive technology too), its name,
 # its text, whether it lies in the window and whether the keyboard's focus is inside it.
-LICENCES_BUTTON = "[...document.querySelectorAll('button')].find((b) => /licen[cs]e/i.test(b.textContent))"
+LICENCES_BUTTON = (
+    "[...document.querySelectorAll('button')].find((b) => /licen[cs]e/i.test(b.textContent))"
+)
 LICENCES = """(() => {
   const dialog = document.querySelector('dialog[open]');
   if (!dialog) return null;
   const r = dialog.getBoundingClientRect();
   const label = dialog.getAttribute('aria-labelledby');
   return { modal: dialog.matches(':modal'),
-           name: (label && document.getElementById(label)?.textContent) || dialog.getAttribute('aria-label') || '',
+           name: (label && document.getElementById(label)?.textContent) ||
+                 dialog.getAttribute('aria-label') || '',
            text: dialog.innerText,
            inView: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
            focused: dialog.contains(document.activeElement) };
@@ -471,7 +523,9 @@ def check_reader_view(browser, url, failures):
     people who do not program, with no keys named on a touch screen; and at 1280 x 800 the
     whole page in view without scrolling."""
     browser.open(url)
-    if not wait_for(browser, f"{STATUS} === '' && document.getElementById('pause')?.disabled === false"):
+    if not wait_for(
+        browser, f"{STATUS} === '' && document.getElementById('pause')?.disabled === false"
+    ):
         failures.append(f"reader: the page did not start; it says {browser.evaluate(STATUS)!r}")
         browser.close_page()
         return
@@ -481,21 +535,29 @@ def check_reader_view(browser, url, failures):
         if not VERSION.search(words):
             failures.append(f"reader on a {name}: no version shown in {words!r}")
         if JARGON.search(words):
-            failures.append(f"reader on a {name}: words for programmers: "
-                            f"{JARGON.search(words).group()!r} in {words!r}")
+            failures.append(
+                f"reader on a {name}: words for programmers: "
+                f"{JARGON.search(words).group()!r} in {words!r}"
+            )
         touch = browser.evaluate(TOUCH_ONLY)
         if touch_emulated and touch != phone:
-            failures.append(f"reader on a {name}: the browser is {'' if touch else 'not '}a touch "
-                            "screen without a keyboard, as asked")
+            failures.append(
+                f"reader on a {name}: the browser is {'' if touch else 'not '}a touch "
+                "screen without a keyboard, as asked"
+            )
         elif touch and KEYS.search(words):
             failures.append(f"reader on a {name}: a touch screen is told of keys: {words!r}")
         elif not touch and not KEYS.search(words):
             failures.append(f"reader on a {name}: not told of the space bar: {words!r}")
         if not phone:
             if not wait_for(browser, f"{OUT_OF_VIEW}.length === 0", LAYOUT_PATIENCE):
-                failures.append(f"reader on a {name}: not all in view: {browser.evaluate(OUT_OF_VIEW)}")
-    if not browser.evaluate(f"(() => {{ const b = {LICENCES_BUTTON}; return !!b && !b.disabled && "
-                            "b.tabIndex >= 0 && b.getBoundingClientRect().height > 0; })()"):
+                failures.append(
+                    f"reader on a {name}: not all in view: {browser.evaluate(OUT_OF_VIEW)}"
+                )
+    if not browser.evaluate(
+        f"(() => {{ const b = {LICENCES_BUTTON}; return !!b && !b.disabled && "
+        "b.tabIndex >= 0 && b.getBoundingClientRect().height > 0; })()"
+    ):
         failures.append("reader: no button in view that opens the licences")
     else:
         browser.evaluate(f"{LICENCES_BUTTON}.focus(), {LICENCES_BUTTON}.click()")
@@ -506,14 +568,24 @@ def check_reader_view(browser, url, failures):
             missing = [text for text in LICENCE_TEXTS if text not in shown["text"]]
             if missing:
                 failures.append(f"reader: the licences shown lack {missing}")
-            if not (shown["modal"] and shown["name"].strip() and shown["inView"] and shown["focused"]):
-                failures.append(f"reader: the licences' dialog is not modal, named, in view and "
-                                f"focused: {dict(shown, text='...')}")
-            browser.evaluate("document.querySelector('dialog[open] form button, dialog[open] button').click()")
-            back = browser.evaluate(f"!document.querySelector('dialog[open]') && "
-                                    f"document.activeElement === {LICENCES_BUTTON}")
+            if not (
+                shown["modal"] and shown["name"].strip() and shown["inView"] and shown["focused"]
+            ):
+                failures.append(
+                    f"reader: the licences' dialog is not modal, named, in view and "
+                    f"focused: {dict(shown, text='...')}"
+                )
+            browser.evaluate(
+                "document.querySelector('dialog[open] form button, dialog[open] button').click()"
+            )
+            back = browser.evaluate(
+                f"!document.querySelector('dialog[open]') && "
+                f"document.activeElement === {LICENCES_BUTTON}"
+            )
             if not back:
-                failures.append("reader: closing the licences did not give the focus back to their button")
+                failures.append(
+                    "reader: closing the licences did not give the focus back to their button"
+                )
         # On the smallest phone, the licences wrap within the screen.
         name, width, height, phone = SCREENS[0]
         show_on_screen(browser, width, height, phone)
@@ -522,8 +594,10 @@ def check_reader_view(browser, url, failures):
         if too_wide is None:
             failures.append(f"reader on a {name}: the licences button opened no dialog in the page")
         elif too_wide:
-            failures.append(f"reader on a {name}: the licences, a long address among them, do "
-                            f"not wrap within the screen: {too_wide}")
+            failures.append(
+                f"reader on a {name}: the licences, a long address among them, do "
+                f"not wrap within the screen: {too_wide}"
+            )
         browser.evaluate("document.querySelector('dialog[open]')?.close()")
     failures.extend("reader: " + error for error in browser.close_page())
 
@@ -534,9 +608,11 @@ def main():
     arguments.add_argument("page_dir")
     arguments.add_argument("torus", help="the native program")
     arguments.add_argument("skip_pause", help="the library that skips its pauses")
-    arguments.add_argument("programs", nargs="+",
-                           help="chromium; firefox-esr; or, for WebKit, Xvfb and the python3 "
-                                "that has WebKitGTK")
+    arguments.add_argument(
+        "programs",
+        nargs="+",
+        help="chromium; firefox-esr; or, for WebKit, Xvfb and the python3 " "that has WebKitGTK",
+    )
     arguments.add_argument("--screenshot", help="where to keep a picture of the served page")
     options = arguments.parse_args()
     frames = native_frames(options.torus, options.skip_pause)
@@ -546,13 +622,19 @@ def main():
     with open(os.path.join(page_dir, "torus.html"), "rb") as page:
         head = page.read(4096)
     if b"starting torus" not in head.split(b"<script")[0]:
-        failures.append("the page's first 4 KiB do not say, before its scripts, that torus is starting")
+        failures.append(
+            "the page's first 4 KiB do not say, before its scripts, that torus is starting"
+        )
     server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(Quiet, directory=page_dir))
+        ("127.0.0.1", 0), functools.partial(Quiet, directory=page_dir)
+    )
     threading.Thread(target=server.serve_forever, daemon=True).start()
     served = f"http://127.0.0.1:{server.server_address[1]}"
-    urls = {"served": f"{served}/torus.html", "strict": f"{served}/strict/torus.html",
-            "disk": "file://" + os.path.abspath(os.path.join(page_dir, "torus.html"))}
+    urls = {
+        "served": f"{served}/torus.html",
+        "strict": f"{served}/strict/torus.html",
+        "disk": "file://" + os.path.abspath(os.path.join(page_dir, "torus.html")),
+    }
     adopt_descendants()
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
         browser = None

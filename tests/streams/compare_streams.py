@@ -58,8 +58,13 @@ def main():
 
     expected = pinned(options.expected, options.frames)
     for tool in options.tools:
-        run = subprocess.run(command_of(tool, options.frames), stdout=subprocess.PIPE,
-                             text=True, errors="replace", check=False)
+        run = subprocess.run(
+            command_of(tool, options.frames),
+            stdout=subprocess.PIPE,
+            text=True,
+            errors="replace",
+            check=False,
+        )
         unrunnable = UNRUNNABLE.search(run.stdout)
         if options.unrunnable_skips and unrunnable:
             print(f"SKIPPED: {tool}: this processor cannot run the {unrunnable.group(1)} kernel")
@@ -69,8 +74,10 @@ def main():
         printed = run.stdout.replace("\r", "").removesuffix("\n").split("\n")
         difference = first_difference(printed, expected)
         if difference:
-            sys.exit(f"{tool} writes a different stream: '{difference[0]}' where "
-                     f"{options.expected} pins '{difference[1]}'")
+            sys.exit(
+                f"{tool} writes a different stream: '{difference[0]}' where "
+                f"{options.expected} pins '{difference[1]}'"
+            )
         print(f"{tool}: the {len(expected)} pinned digest lines")
 
 
