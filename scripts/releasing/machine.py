@@ -1,5 +1,6 @@
 """What the release asks of the machine it runs on: its programs, their versions, and the Debian
 packages its libraries come from."""
+
 import functools
 import os
 import shutil

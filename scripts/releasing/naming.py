@@ -1,5 +1,6 @@
 """The version a release is made of, read from the files that state it, and the name a snapshot
 gets. Pure: the callers read the files and ask git."""
+
 import re
 import time
 

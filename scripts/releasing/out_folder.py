@@ -1,5 +1,6 @@
 """The folder a release goes into (--out): absent, empty, or holding a release that this program
 made, which a manifest it wrote there lists. Only the files a manifest lists are ever removed."""
+
 import fnmatch
 import os
 import shutil

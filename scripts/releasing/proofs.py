@@ -1,5 +1,6 @@
 """The release's proofs: each file it makes, run or opened as its user would, must give the
 first frames of the stream as the program is defined."""
+
 import html
 import re
 import subprocess

@@ -1,6 +1,7 @@
 """The texts the release writes into its archives: each static archive's README and NOTICE,
 the Windows zip's NOTICE.txt and the web page's notice, wrapped at 80 columns once the version
 and the packages are in. Pure: the caller gives the packages."""
+
 import re
 import textwrap
 

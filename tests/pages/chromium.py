@@ -1,4 +1,5 @@
 """Chromium, headless, spoken to over the DevTools protocol on a pipe, for the web page's test."""
+
 import base64
 import fcntl
 import json

@@ -3,6 +3,7 @@
 Firefox serves WebDriver BiDi itself (Debian has no geckodriver), on a port it chooses and
 names on its standard error; websocket-client (Debian's python3-websocket) talks to it.
 """
+
 import base64
 import json
 import re
