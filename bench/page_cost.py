@@ -21,6 +21,7 @@ to measure two builds of the page in the same run, each against the least page.
 The least page's frames are the native program's (its pauses skipped); the torus page runs
 its own module. Both show the first frame at once and the next one each second after.
 """
+
 import argparse
 import gzip
 import json

@@ -9,6 +9,7 @@ to one processor and its user + system time read from wait4.
 
 Every process must write the same stream; the script stops if one differs.
 """
+
 import argparse
 import hashlib
 import os

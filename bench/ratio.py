@@ -6,6 +6,7 @@ time of each benchmark and the ratio of a whole loop turn to the literal rasteri
         --benchmark_format=json --benchmark_out=bench.json
     python3 bench/ratio.py bench.json
 """
+
 import json
 import statistics
 import sys

@@ -14,6 +14,7 @@ document names the tool that wrote it. Its time
 is SOURCE_DATE_EPOCH and its serial number follows from the version and commit, so that the
 same release gives the same bytes.
 """
+
 import base64
 import hashlib
 import json

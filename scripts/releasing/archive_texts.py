@@ -9,6 +9,7 @@ install rules holds them, whoever packs it.
                             --readme FILE --notice FILE
     archive_texts.py windows-notice --version V --compiler C --out FILE
 """
+
 import argparse
 import os
 import re

@@ -61,8 +61,7 @@ def static_readme(version, processor, kernel):
     """The README of the static archive for PROCESSOR (its release name), whose program needs
     that Linux KERNEL or later."""
     title = f"torus {version} for Linux on {processor}"
-    return wrap(
-        f"""{title}
+    readme = f"""{title}
 {"=" * len(title)}
 
 torus draws a solid torus turning about two axes as 80 by 22 characters of text,
@@ -87,7 +86,7 @@ To install it for every user, copy torus to /usr/local/bin and torus.6 to
 /usr/local/share/man/man6. Its source is torus-{version}.tar.gz, published beside
 this archive.
 """
-    )
+    return wrap(readme)
 
 
 def static_notice(version, libc, libstdcxx, libgcc):
@@ -142,9 +141,7 @@ def copyrights(packages, licences):
 def windows_notice(version, runtime, libstdcxx, libgcc, copied, licences=lambda name: None):
     """What the Windows program links in: the MinGW-w64 runtime and winpthreads (RUNTIME, its
     package), GCC's C++ and runtime libraries, and the COPIED copyright files."""
-    return (
-        wrap(
-            f"""torus {version} for Windows is linked statically, so that torus.exe needs no other
+    own = f"""torus {version} for Windows is linked statically, so that torus.exe needs no other
 files. Beside its own code (the MIT licence, LICENSE.txt) it holds parts of:
 
 - the MinGW-w64 runtime and its winpthreads library, under the Zope Public
@@ -159,9 +156,7 @@ The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/. Their full
 copyright and licence notices follow, as Debian gives them, and the licences they name.
 """
-        )
-        + copyrights(copied, licences)
-    )
+    return wrap(own) + copyrights(copied, licences)
 
 
 def web_notice(version, xterm_version, libraries, copied, licences=lambda name: None):
@@ -179,9 +174,7 @@ def web_notice(version, xterm_version, libraries, copied, licences=lambda name: 
         + "\n"
         for library, package in libraries
     )
-    return (
-        wrap(
-            f"""The torus {version} web page holds, beside torus's own code and
+    own = f"""The torus {version} web page holds, beside torus's own code and
 xterm.js {xterm_version} (the npm package @xterm/xterm, as web/package-lock.json in torus's
 source pins it), each under the MIT licence given above:
 
@@ -194,6 +187,4 @@ The sources of those Debian packages, at those versions, are at
 https://snapshot.debian.org/ and https://sources.debian.org/. Their full copyright and
 licence notices follow, as Debian gives them, and the licences they name.
 """
-        )
-        + copyrights(copied, licences)
-    )
+    return wrap(own) + copyrights(copied, licences)

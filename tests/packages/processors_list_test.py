@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The reader of cmake/processors.txt: each line's fields by their column, comments and blank
 lines skipped, a line of the wrong width refused; and the list itself, as read, well formed."""
+
 import os
 import sys
 import unittest

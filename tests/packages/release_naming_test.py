@@ -2,6 +2,7 @@
 """The release's naming of what it makes: the versions read from the three files that state
 them, the refusal naming the one that disagrees, whether a commit released its version, and a
 snapshot's version."""
+
 import os
 import sys
 import unittest

@@ -2,6 +2,7 @@
 """The folder a release goes into: taken when absent, empty, or holding only a release made
 there, which its manifest lists; refused, naming the first file that is not such, otherwise;
 and a release in place of another removes only what the other's manifest lists."""
+
 import os
 import sys
 import tempfile

@@ -8,6 +8,7 @@ Each case changes a clone of SOURCE's HEAD in WORK (committed, or left uncommitt
 tags the version at a commit, perhaps plants files in the --out folder, and runs the script
 with options: it must fail with a message that names what is wrong, leave no scratch folder,
 and leave the --out folder as it found it."""
+
 import os
 import re
 import shutil

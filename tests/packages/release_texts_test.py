@@ -2,6 +2,7 @@
 """The texts the release writes into its archives: filled to 80 columns once the version and
 the packages are in, whatever their length, with titles, commands and tables kept as written
 and no name or address broken."""
+
 import os
 import sys
 import unittest

@@ -18,6 +18,7 @@ Usage: web_page_test.py ENGINE PAGE_DIR NATIVE_TORUS SKIP_PAUSE_LIBRARY PROGRAM.
                         [--screenshot PNG]
   chromium CHROMIUM | firefox FIREFOX | webkit XVFB PYTHON3_WITH_WEBKITGTK
 """
+
 import argparse
 import ctypes
 import functools
@@ -163,9 +164,8 @@ STATUS = (
 )
 
 # Whether all 80 columns of all 24 rows lie inside the window and the terminal's box, with
-# nothing to scroll to, at a size that follows the window up to the largest.
-FITS = (
-    """(() => {
+# nothing to scroll to, at a size that follows the window up to the largest (its width, %d).
+FITS_UP_TO_WIDTH = """(() => {
   const grid = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
   const box = document.getElementById('screen').getBoundingClientRect();
   const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')];
@@ -192,8 +192,7 @@ FITS = (
                followsWindow && grid.width <= %d;
   return { fits, detail };
 })()"""
-    % LARGEST_GRID_PX
-)
+FITS = FITS_UP_TO_WIDTH % LARGEST_GRID_PX
 
 # Text of the program's frames: a run of the characters it shades with.
 FRAME_TEXT = re.compile(r"[-.,~:;=!#$@]{8,}")

@@ -7,6 +7,7 @@ run as a program on it, shows one web view alone in a window of exactly the size
 and takes commands: one JSON line in on standard input, one JSON line out on standard
 output. `WebKit` is the test's side of it.
 """
+
 import json
 import os
 import subprocess
