@@ -61,6 +61,14 @@ function(torus_library_symbols library entries)
   list(JOIN defined "" lines)
   string(REGEX REPLACE " ([0-9]+|ABS) ([^@ \n]+)@@?GLIBC_([0-9.]+)\n" " \\2@GLIBC_\\3 \\3\n"
     lines "${lines}")
+  # Each version node is a symbol of its own (ABS GLIBC_2.17), which readelf prints without
+  # a version and dpkg-shlibdeps of Debian 13 and later looks up as GLIBC_2.17@GLIBC_2.17:
+  # it needs the version it names.
+  string(REGEX MATCHALL " ABS GLIBC_[0-9.]+\n" nodes "${table}")
+  list(JOIN nodes "" node_lines)
+  string(REGEX REPLACE " ABS GLIBC_([0-9.]+)\n" " GLIBC_\\1@GLIBC_\\1 \\1\n" node_lines
+    "${node_lines}")
+  string(APPEND lines "${node_lines}")
   if(lines STREQUAL "")
     torus_depends_fail("${library} defines no GLIBC symbols")
   endif()
