@@ -12,19 +12,14 @@ set(TORUS_RELEASE_VERSION ${PROJECT_VERSION} CACHE STRING
 # its mode from the install rule (0755 a program, 0644 a text) and lists the members sorted by
 # name, so the same files give the same bytes. What it does not do: put the folder itself in
 # as a member (unpacking makes it all the same).
-find_program(TORUS_TEXTS_PYTHON python3)
-set(texts_script ${PROJECT_SOURCE_DIR}/scripts/releasing/archive_texts.py)
+include(cmake/notices.cmake)
 if(WIN32)
   # The zip holds the program, how to run it, the licence and the notices of what is linked
   # in, side by side, the texts with Windows' line ends (CR LF).
   install(TARGETS torus RUNTIME DESTINATION . COMPONENT program)
   configure_file(doc/windows-readme.txt ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-  add_custom_command(OUTPUT NOTICE.txt
-    COMMAND ${TORUS_TEXTS_PYTHON} ${texts_script} windows-notice --version ${TORUS_RELEASE_VERSION}
-            --compiler ${CMAKE_CXX_COMPILER} --out NOTICE.txt
-    DEPENDS ${texts_script} ${PROJECT_SOURCE_DIR}/scripts/releasing/texts.py VERBATIM)
-  add_custom_target(torus_texts ALL DEPENDS NOTICE.txt)
+  torus_notices(windows ${TORUS_RELEASE_VERSION} OUTPUT NOTICE.txt)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
                 ${PROJECT_BINARY_DIR}/NOTICE.txt DESTINATION . COMPONENT texts)
   set(CPACK_GENERATOR ZIP)
@@ -102,12 +97,8 @@ License: Expat
     include(${PROJECT_SOURCE_DIR}/cmake/processors.cmake)
     torus_processor_of_machine(${CMAKE_SYSTEM_PROCESSOR})
     install(TARGETS torus RUNTIME DESTINATION . COMPONENT program)
-    add_custom_command(OUTPUT README NOTICE
-      COMMAND ${TORUS_TEXTS_PYTHON} ${texts_script} static --version ${TORUS_RELEASE_VERSION}
-              --compiler ${CMAKE_CXX_COMPILER} --processor ${torus_release}
-              --program $<TARGET_FILE:torus> --readme README --notice NOTICE
-      DEPENDS torus ${texts_script} ${PROJECT_SOURCE_DIR}/scripts/releasing/texts.py VERBATIM)
-    add_custom_target(torus_texts ALL DEPENDS README NOTICE)
+    torus_notices(static ${TORUS_RELEASE_VERSION} OUTPUT README NOTICE
+      ARGUMENTS --processor ${torus_release})
     install(FILES ${PROJECT_BINARY_DIR}/page/torus.6 ${PROJECT_BINARY_DIR}/page/changelog
                   ${PROJECT_BINARY_DIR}/README ${PROJECT_BINARY_DIR}/NOTICE
                   ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT texts)

@@ -6,8 +6,6 @@
 set(TORUS_WEB_MODULES ${CMAKE_CURRENT_LIST_DIR}/node_modules CACHE PATH
   "The node_modules folder that npm ci made from web/package-lock.json")
 set(xterm ${TORUS_WEB_MODULES}/@xterm/xterm)
-set(TORUS_WEB_NOTICE "" CACHE FILEPATH
-  "Notices of the libraries linked into the module, which the page carries too (the release writes them)")
 if(NOT EXISTS ${xterm}/lib/xterm.mjs)
   message(STATUS "torus: the web page left out: xterm.js not found (npm ci in web/ installs it, "
                  "as scripts/setup test does)")
@@ -26,16 +24,16 @@ set(TORUS_WEB_VERSION ${PROJECT_VERSION} CACHE STRING
 set(page ${PROJECT_BINARY_DIR}/web)
 set(sources ${CMAKE_CURRENT_LIST_DIR}/torus.html ${CMAKE_CURRENT_LIST_DIR}/wasi.js
             ${CMAKE_CURRENT_LIST_DIR}/page.js ${xterm}/package.json ${xterm}/lib/xterm.mjs
-            ${xterm}/css/xterm.css ${xterm}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE ${TORUS_WEB_NOTICE})
-set(notice "")
-if(TORUS_WEB_NOTICE)
-  set(notice --notice ${TORUS_WEB_NOTICE})
-endif()
+            ${xterm}/css/xterm.css ${xterm}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE
+            ${PROJECT_BINARY_DIR}/NOTICE.txt)
+# The notices of the libraries linked into the module, which the page carries too.
+torus_notices(wasm ${TORUS_WEB_VERSION} OUTPUT NOTICE.txt
+  ARGUMENTS --xterm ${xterm} --esbuild ${TORUS_ESBUILD})
 add_custom_command(OUTPUT ${page}/torus.html
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/bundle_page.py
           --esbuild ${TORUS_ESBUILD} --template ${CMAKE_CURRENT_LIST_DIR}/torus.html
           --script ${CMAKE_CURRENT_LIST_DIR}/page.js --xterm ${xterm}
-          --license ${PROJECT_SOURCE_DIR}/LICENSE ${notice} --module $<TARGET_FILE:torus>
+          --license ${PROJECT_SOURCE_DIR}/LICENSE --notice ${PROJECT_BINARY_DIR}/NOTICE.txt --module $<TARGET_FILE:torus>
           --set TORUS_VERSION=${TORUS_WEB_VERSION}
           --output ${page}/torus.html
   DEPENDS torus ${sources} ${CMAKE_CURRENT_LIST_DIR}/bundle_page.py VERBATIM)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks a Debian package as torus's for the Debian ARCHITECTURE and its processor MACHINE
-(as `file` names it): named and labelled for it, section misc, depending on the C library
+"""Checks a Debian package as torus VERSION's for the Debian ARCHITECTURE and its processor
+MACHINE (as `file` names it): named and labelled for it, its manual page and changelog of that
+version, section misc, depending on the C library
 alone, at the least version its program needs, holding the program, stripped and built for
 that processor, and its documents, and clean to lintian. The package is the file DEB, or else
 the one packed from the build BUILD into WORK.
@@ -10,11 +11,12 @@ states it: each version of glibc the program asks for (readelf's version needs, 
 needs that version of libc6 (2.34), and a symbol that Debian's libc6 asks more of (sysconf,
 2.34) needs that, as this machine's libc6 symbols file says.
 
-Usage: check_deb.py --architecture A --machine M --lintian LINTIAN
+Usage: check_deb.py --version V --architecture A --machine M --lintian LINTIAN
                     (--deb FILE | --cpack CPACK --build BUILD --work WORK)
 """
 
 import argparse
+import gzip
 import pathlib
 import re
 import shutil
@@ -32,6 +34,11 @@ FILES = [
     "./usr/share/doc/torus/copyright",
     "./usr/share/man/man6/torus.6.gz",
 ]
+# The documents that state the version, and how.
+DOCUMENTS = {
+    "usr/share/man/man6/torus.6.gz": r'^\.TH TORUS 6 \S* "torus ([^"]*)"',
+    "usr/share/doc/torus/changelog.gz": r"^torus \(([^)]*)\)",
+}
 
 
 def run_tool(command):
@@ -67,8 +74,8 @@ def packed(cpack, build, work):
     return debs[0]
 
 
-def check_fields(deb, architecture):
-    """The package's fields and file name are torus's for ARCHITECTURE."""
+def check_fields(deb, architecture, version):
+    """The package's fields and file name are torus's VERSION for ARCHITECTURE."""
     fields = output_of("dpkg-deb", "--field", deb, *FIELDS)
     print(f"{deb.name}:\n{fields}")
     proper = re.fullmatch(
@@ -77,8 +84,8 @@ def check_fields(deb, architecture):
         + r"\nDepends: ([^\n]+)\n",
         fields,
     )
-    if not proper or deb.name != f"torus_{proper.group(1)}_{architecture}.deb":
-        sys.exit(f"{deb.name} is not the torus package for {architecture}:\n{fields}")
+    if not proper or deb.name != f"torus_{version}_{architecture}.deb":
+        sys.exit(f"{deb.name} is not the torus {version} package for {architecture}:\n{fields}")
     return proper.group(2)
 
 
@@ -95,7 +102,16 @@ def check_files(deb, machine):
     kind = output_of("file", "-b", root / "usr/bin/torus")
     if not re.search(rf"ELF .*{re.escape(machine)}.*, stripped", kind):
         sys.exit(f"usr/bin/torus is not a stripped {machine} program: {kind}")
-    return root / "usr/bin/torus"
+    return root
+
+
+def check_version(root, version):
+    """The manual page and the changelog, as unpacked in ROOT, are of VERSION."""
+    for path, stated in DOCUMENTS.items():
+        with gzip.open(root / path, "rt", encoding="utf-8") as text:
+            found = re.search(stated, text.read(), re.M)
+        if not found or found.group(1) != version:
+            sys.exit(f"{path} is not torus {version}'s")
 
 
 def version_key(version):
@@ -153,6 +169,7 @@ def check_lintian(deb, lintian):
 def main():
     """Finds or packs the package, then checks it."""
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    arguments.add_argument("--version", required=True)
     arguments.add_argument("--architecture", required=True)
     arguments.add_argument("--machine", required=True)
     arguments.add_argument("--lintian", required=True)
@@ -167,9 +184,10 @@ def main():
         deb = packed(options.cpack, options.build, options.work)
     else:
         arguments.error("give --deb, or --cpack, --build and --work")
-    depends = check_fields(deb, options.architecture)
-    program = check_files(deb, options.machine)
-    check_depends(depends, program)
+    depends = check_fields(deb, options.architecture, options.version)
+    root = check_files(deb, options.machine)
+    check_version(root, options.version)
+    check_depends(depends, root / "usr/bin/torus")
     check_lintian(deb, options.lintian)
 
 

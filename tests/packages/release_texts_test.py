@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""The texts the release writes into its archives: filled to 80 columns once the version and
-the packages are in, whatever their length, with titles, commands and tables kept as written
-and no name or address broken."""
+"""The texts the build writes into the release's archives and page (cmake/notices.py): filled
+to 80 columns once the version and the packages are in, whatever their length, with titles,
+commands and tables kept as written and no name or address broken."""
 
 import os
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from releasing import texts  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
+import notices as texts  # noqa: E402
 
 LONG_VERSION = "1.10.100~git20261216.0123abc"
 LONG_PACKAGE = (
@@ -64,31 +64,30 @@ class Wrap(unittest.TestCase):
                 self.assertEqual(texts.wrap(text, columns), wrapped)
 
     def test_every_text_fits_with_a_long_version_and_packages(self):
+        packages = {f"package{number}": LONG_PACKAGE for number in range(3)}
+        title = f"torus {LONG_VERSION} for Linux on ppc64le"
+        # A copyright file is quoted as Debian gives it, its lines its authors'.
+        copied = [("mingw-w64", "Files:\n" + " " * 7 + "x" * 90 + ".idl\nLicense: ZPL-2.1.\n")]
         made = {
-            "README": texts.static_readme(LONG_VERSION, "ppc64le", "3.10.0"),
-            "NOTICE": texts.static_notice(LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE),
-            "NOTICE.txt": texts.windows_notice(
-                LONG_VERSION, LONG_PACKAGE, LONG_PACKAGE, LONG_PACKAGE, []
+            "README": texts.filled(
+                "static-readme",
+                title=title,
+                underline="=" * len(title),
+                kernel="3.10.0",
+                processor="ppc64le",
+                version=LONG_VERSION,
             ),
-            # A copyright file is quoted as Debian gives it, its lines its authors'.
-            "NOTICE.txt with a copyright file": texts.windows_notice(
-                LONG_VERSION,
-                LONG_PACKAGE,
-                LONG_PACKAGE,
-                LONG_PACKAGE,
-                [
-                    (
-                        "mingw-w64",
-                        "Files:\n"
-                        + " " * 7
-                        + "mingw-w64-headers/"
-                        + "x" * 90
-                        + ".idl\nLicense: ZPL-2.1.\n",
-                    )
-                ],
-            ),
-            "the page's notice": texts.web_notice(
-                LONG_VERSION, "5.5.0", [("libc.a", LONG_PACKAGE)], []
+            "NOTICE": texts.filled("static-notice", version=LONG_VERSION, **packages),
+            "NOTICE.txt": texts.filled("windows-notice", version=LONG_VERSION, **packages),
+            "NOTICE.txt with a copyright file": texts.filled(
+                "windows-notice", version=LONG_VERSION, **packages
+            )
+            + texts.copyrights(copied, lambda name: None),
+            "the page's notice": texts.filled(
+                "web-notice",
+                version=LONG_VERSION,
+                xterm_version="5.5.0",
+                listed=texts.web_listing([("libc.a", LONG_PACKAGE)]),
             ),
         }
         for name, text in made.items():
