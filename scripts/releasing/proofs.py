@@ -12,6 +12,11 @@ LITERAL_PROGRAM = "tests/streams/literal_program.cpp"
 SKIP_PAUSE = "tests/shims/skip_pause.cpp"
 WASI_HOST = "tests/streams/wasi_run.mjs"
 FRAMES = 3
+# The web page is opened in headless Chromium for a budget of its virtual time (milliseconds),
+# which runs on while the page still loads on a busy machine: where it has drawn nothing yet,
+# it is opened again with the next, and may then show any frame up to PAGE_FRAMES.
+PAGE_BUDGETS = (1500, 3000, 6000, 12000, 24000)
+PAGE_FRAMES = 30
 # How long a program may take to write those frames before it counts as hung: minutes, far
 # beyond what the slowest emulated program needs on a busy machine, not a measure of speed.
 HANG_LIMIT = 10 * 60
@@ -86,6 +91,15 @@ def frames_of(stream):
     ]
 
 
+def shown_rows(drawn):
+    """The rows of text on the terminal of the page the browser DREW (its DOM, bytes)."""
+    rows = re.search(r'<div class="xterm-rows"[^>]*>(.*?)</div></div>', drawn.decode(), re.S)
+    return [
+        html.unescape(re.sub(r"<[^>]+>", "", row)).replace("\xa0", " ").rstrip()
+        for row in re.findall(r"<div[^>]*>(.*?)</div>", rows.group(1) if rows else "")
+    ]
+
+
 def check_page(page, module, drawn, stream, version):
     """The web page (bytes) holds the release's MODULE and the notices it owes and names the
     release's VERSION, and what the browser DREW of it, opened from disk, shows one of the
@@ -102,11 +116,7 @@ def check_page(page, module, drawn, stream, version):
         )
     if f'<span id="version">torus {version}</span>'.encode() not in page:
         raise Disproved(f"the web page does not name torus {version}")
-    rows = re.search(r'<div class="xterm-rows"[^>]*>(.*?)</div></div>', drawn.decode(), re.S)
-    texts = [
-        html.unescape(re.sub(r"<[^>]+>", "", row)).replace("\xa0", " ").rstrip()
-        for row in re.findall(r"<div[^>]*>(.*?)</div>", rows.group(1) if rows else "")
-    ]
+    texts = shown_rows(drawn)
     if not any(texts[1:23] == [line.rstrip() for line in frame] for frame in frames_of(stream)):
         raise Disproved(
             "the web page, opened from disk, shows none of the first frames:\n" + "\n".join(texts)
