@@ -16,7 +16,6 @@ import argparse
 import calendar
 import gzip
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -25,6 +24,9 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
 from notices import too_wide  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from releasing.naming import changelog_top, manual_page_version  # noqa: E402
 
 # Each kind's files and their modes, in the order CPack packs them.
 FILES = {
@@ -39,7 +41,7 @@ FILES = {
     ".zip": {"torus.exe": 0o755, "LICENSE.txt": 0o644, "NOTICE.txt": 0o644, "README.txt": 0o644},
 }
 # The manual page's and the changelog's version, where they state it.
-VERSIONS = {"torus.6": r'^\.TH TORUS 6 \S* "torus ([^"]*)"', "changelog": r"^torus \(([^)]*)\)"}
+VERSIONS = {"torus.6": manual_page_version, "changelog": lambda text: changelog_top(text)[0]}
 
 
 def members_of(archive):
@@ -85,10 +87,8 @@ def faults(archive, version, epoch):
         wide = too_wide(text.decode("utf-8"))
         if wide:
             found.append(f"{file} has {len(wide)} lines wider than 80 columns: {wide[0]}")
-        if file in VERSIONS:
-            stated = re.search(VERSIONS[file], text.decode("utf-8"), re.M)
-            if not stated or stated.group(1) != version:
-                found.append(f"{file} is not torus {version}'s")
+        if file in VERSIONS and VERSIONS[file](text.decode("utf-8")) != version:
+            found.append(f"{file} is not torus {version}'s")
         if file == "NOTICE.txt" and (
             b"winpthreads" not in text or b"GNU GENERAL PUBLIC LICENSE\r\n" not in text
         ):

@@ -23,6 +23,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
+from releasing.naming import changelog_top, manual_page_version  # noqa: E402
+
 # The package's fields, in the order asked of dpkg-deb, and nothing else.
 FIELDS = ("Package", "Version", "Section", "Architecture", "Depends")
 # How long a tool may take before it is held to hang: minutes, not a claim about speed.
@@ -34,10 +37,10 @@ FILES = [
     "./usr/share/doc/torus/copyright",
     "./usr/share/man/man6/torus.6.gz",
 ]
-# The documents that state the version, and how.
+# The documents that state the version, and how the release reads it from them.
 DOCUMENTS = {
-    "usr/share/man/man6/torus.6.gz": r'^\.TH TORUS 6 \S* "torus ([^"]*)"',
-    "usr/share/doc/torus/changelog.gz": r"^torus \(([^)]*)\)",
+    "usr/share/man/man6/torus.6.gz": manual_page_version,
+    "usr/share/doc/torus/changelog.gz": lambda text: changelog_top(text)[0],
 }
 
 
@@ -107,10 +110,10 @@ def check_files(deb, machine):
 
 def check_version(root, version):
     """The manual page and the changelog, as unpacked in ROOT, are of VERSION."""
-    for path, stated in DOCUMENTS.items():
+    for path, version_of in DOCUMENTS.items():
         with gzip.open(root / path, "rt", encoding="utf-8") as text:
-            found = re.search(stated, text.read(), re.M)
-        if not found or found.group(1) != version:
+            stated = version_of(text.read())
+        if stated != version:
             sys.exit(f"{path} is not torus {version}'s")
 
 
