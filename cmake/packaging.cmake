@@ -147,17 +147,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(CMAKE_CROSSCOMPILING AND NOT WIN32)
   # A cross build's package is for the target's Debian architecture, and its Depends come
-  # from the symbols of the target's libraries in the cross compiler's root, read by
-  # cmake/cross-depends.cmake.
+  # from its program, read by cmake/debian_depends.py (through cmake/cross-depends.cmake).
   execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
     ERROR_QUIET)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
-    OUTPUT_VARIABLE target_libc OUTPUT_STRIP_TRAILING_WHITESPACE)
-  cmake_path(NORMAL_PATH target_libc)
-  cmake_path(GET target_libc PARENT_PATH CPACK_TORUS_TARGET_LIBRARIES)
+  find_program(CPACK_TORUS_PYTHON python3)
   set(CPACK_TORUS_PROGRAM ${PROJECT_BINARY_DIR}/torus)
-  set(CPACK_TORUS_READELF ${CMAKE_READELF})
+  set(CPACK_TORUS_DEBIAN_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian_depends.py)
   set(CPACK_TORUS_CROSS_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/cross-depends.cmake)
 endif()
 

@@ -6,10 +6,9 @@ alone, at the least version its program needs, holding the program, stripped and
 that processor, and its documents, and clean to lintian. The package is the file DEB, or else
 the one packed from the build BUILD into WORK.
 
-The least version is worked out from the program itself, as Debian's libc6 symbols file
-states it: each version of glibc the program asks for (readelf's version needs, GLIBC_2.34)
-needs that version of libc6 (2.34), and a symbol that Debian's libc6 asks more of (sysconf,
-2.34) needs that, as this machine's libc6 symbols file says.
+The least version is what cmake/debian_depends.py works out from the program, as the packing
+of a cross build does: of this machine's own package, which dpkg-shlibdeps gave its Depends,
+the check holds that way of working it out to dpkg-shlibdeps's.
 
 Usage: check_deb.py --version V --architecture A --machine M --lintian LINTIAN
                     (--deb FILE | --cpack CPACK --build BUILD --work WORK)
@@ -26,6 +25,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
 from releasing.naming import changelog_top, manual_page_version  # noqa: E402
 
+# What works out a package's Depends from its program, for the packing of a cross build.
+DEBIAN_DEPENDS = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "debian_depends.py"
 # The package's fields, in the order asked of dpkg-deb, and nothing else.
 FIELDS = ("Package", "Version", "Section", "Architecture", "Depends")
 # How long a tool may take before it is held to hang: minutes, not a claim about speed.
@@ -117,47 +118,11 @@ def check_version(root, version):
             sys.exit(f"{path} is not torus {version}'s")
 
 
-def version_key(version):
-    """A version of glibc (2.2.5), as numbers that compare as versions do."""
-    return tuple(int(part) for part in version.split("."))
-
-
-def libc6_symbols():
-    """What this machine's libc6 symbols file says: the libraries of the C library, and the
-    symbols it asks more of than the version that brought them, each with that version."""
-    native = output_of("dpkg", "--print-architecture").strip()
-    path = output_of("dpkg-query", "--control-path", f"libc6:{native}", "symbols").strip()
-    text = pathlib.Path(path).read_text(encoding="utf-8")
-    libraries = set(re.findall(r"^(\S+) libc6 #MINVER#$", text, re.M))
-    raised = {}
-    for name, node, version in re.findall(r"^ ([^@\s]+)@GLIBC_([0-9.]+) ([0-9.]+)$", text, re.M):
-        if version_key(version) > version_key(node):
-            raised[name] = version
-    return libraries, raised
-
-
-def least_depends(program):
-    """The least Depends of PROGRAM: libc6 at the highest version of glibc it needs, read
-    from the program with readelf; stops the check where it needs more than the C library."""
-    libraries, raised = libc6_symbols()
-    dynamic = output_of("readelf", "-W", "--dynamic", program)
-    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic)
-    beyond = [library for library in needed if library not in libraries]
-    if not needed or beyond:
-        sys.exit(f"the program needs {needed}: not the C library alone")
-    versions = output_of("readelf", "-W", "--version-info", program)
-    symbols = output_of("readelf", "-W", "--dyn-syms", program)
-    nodes = re.findall(r"Name: GLIBC_([0-9.]+)\s", versions)
-    imported = re.findall(r" UND ([^@\s]+)@GLIBC_[0-9.]+", symbols)
-    if not nodes or not imported:
-        sys.exit(f"no version of glibc read from the program:\n{versions}")
-    least = max(nodes + [raised[name] for name in imported if name in raised], key=version_key)
-    return f"libc6 (>= {least})"
-
-
 def check_depends(depends, program):
-    """The package depends on what its program needs, no more and no less."""
-    least = least_depends(program)
+    """The package depends on what its program needs, no more and no less, as the packing of a
+    cross build works it out (DEBIAN_DEPENDS): of this machine's own package, whose Depends
+    dpkg-shlibdeps gave, that holds the way of working it out to dpkg-shlibdeps's."""
+    least = output_of(sys.executable, str(DEBIAN_DEPENDS), str(program)).strip()
     if depends != least:
         sys.exit(f"the package depends on {depends!r}; its program needs {least!r}")
 
