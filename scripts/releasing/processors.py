@@ -5,7 +5,19 @@ import collections
 import os
 
 # The columns of cmake/processors.txt, in order (the file's header says what each holds).
-COLUMNS = ("preset", "triplet", "debian", "qemu", "compiler", "tests", "release", "file", "machine")
+COLUMNS = (
+    "preset",
+    "triplet",
+    "debian",
+    "qemu",
+    "compiler",
+    "tests",
+    "release",
+    "file",
+    "oldest",
+    "older",
+    "machine",
+)
 Processor = collections.namedtuple("Processor", COLUMNS)
 NOT_RELEASED = "-"
 LIST = os.path.join("cmake", "processors.txt")
