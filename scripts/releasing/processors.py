@@ -20,6 +20,8 @@ COLUMNS = (
 )
 Processor = collections.namedtuple("Processor", COLUMNS)
 NOT_RELEASED = "-"
+# An oldest or older processor the programs are not run on.
+NOT_RUN = "-"
 LIST = os.path.join("cmake", "processors.txt")
 
 
