@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs a processor's programs, under qemu-user, on the oldest processor they claim and on one
 older: on the oldest, the packaged program must write the stream's first frames byte for byte
-and the static stream digest tool the pinned digests; on the older one, each must stop with
+and the stream digest tool the pinned digests; on the older one, each must stop with
 SIGILL ("Illegal instruction", as the texts tell its users) before writing a frame.
 
 Usage: processor_floor.py --reference TOOL --expected stream_digests.txt --frames N
