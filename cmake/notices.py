@@ -165,6 +165,17 @@ def too_wide(text, columns=COLUMNS):
     return [line for line in own.split("\n") if len(line) > columns]
 
 
+def processor_needs(release):
+    """What the program released for the processor RELEASE needs of it, as
+    texts/processor-needs.txt says."""
+    with open(os.path.join(TEXTS, "processor-needs.txt"), encoding="utf-8") as listed:
+        for line in listed:
+            name, _, sentence = line.partition(" ")
+            if name == release:
+                return sentence.strip()
+    raise SystemExit(f"{TEXTS}/processor-needs.txt says nothing of {release}")
+
+
 def filled(name, **values):
     """The text cmake/texts/NAME.txt with VALUES in, wrapped."""
     with open(os.path.join(TEXTS, f"{name}.txt"), encoding="utf-8") as template:
@@ -229,6 +240,7 @@ def texts_of(options, packages):
             underline="=" * len(title),
             kernel=kind.group(1) if kind else OLDEST_KERNEL,
             processor=options.processor,
+            needs=processor_needs(options.processor),
             version=options.version,
         )
         return {"README": (readme, "\n"), "NOTICE": (filled("static-notice", **values), "\n")}

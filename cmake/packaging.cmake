@@ -134,6 +134,47 @@ It needs a terminal that interprets the ECMA-48 control sequences erase in
 display and cursor position, at least 80 columns by 24 lines. It sets the
 terminal's colours to light green on black and leaves them so when it ends;
 it writes no files and changes nothing else.")
+if(NOT WIN32)
+  include(${PROJECT_SOURCE_DIR}/cmake/processors.cmake)
+  torus_preset_of_machine(${CMAKE_SYSTEM_PROCESSOR})
+endif()
+if(NOT WIN32 AND torus_preset)
+  # What the program needs of its processor; where the package's Debian architecture admits
+  # processors the program cannot run on, the package refuses to install on them and says so.
+  torus_processor(${torus_preset})
+  torus_processor_needs(${torus_release})
+  set(refusal "")
+  if(torus_debian STREQUAL "i386")
+    # Debian's i386 runs on processors without SSE2, which the build computes with. Debian's
+    # own packages that need it pre-depend on sse2-support (of the isa-support packages),
+    # whose preinst refuses to install on a processor without it.
+    set(CPACK_DEBIAN_PACKAGE_PREDEPENDS sse2-support)
+    set(refusal "It pre-depends on sse2-support, which refuses to install on a processor without SSE2.")
+  elseif(torus_debian STREQUAL "armhf")
+    # Debian's armhf is ARMv7, but Raspberry Pi OS calls its ARMv6 system armhf too, and
+    # Debian has no package that refuses ARMv6: the package's own preinst does.
+    configure_file(cmake/debian/armhf-preinst ${PROJECT_BINARY_DIR}/debian/preinst @ONLY)
+    set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/preinst)
+    set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+    set(refusal "It refuses to install on an ARMv6 processor or older, whose system may call itself armhf too, and names the armv5te program that runs there.")
+  endif()
+  # The sentences as a paragraph of the description, filled to 76 columns.
+  string(REGEX MATCHALL "[^ ]+" words "${torus_needs} ${refusal}")
+  set(paragraph "")
+  set(line "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" width)
+    if(line AND width GREATER 76)
+      string(APPEND paragraph "${line}\n")
+      set(line "${word}")
+    elseif(line)
+      string(APPEND line " ${word}")
+    else()
+      set(line "${word}")
+    endif()
+  endforeach()
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n.\n${paragraph}${line}")
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

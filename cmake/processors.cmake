@@ -11,8 +11,9 @@ function(torus_processor_names)
   set(torus_processors ${names} PARENT_SCOPE)
 endfunction()
 
-# Sets torus_<field> (triplet, debian, qemu, compiler, tests, release, file, machine) to the fields of
-# the processor whose preset is NAME; stops the configure where the table has no such line.
+# Sets torus_<field> (triplet, debian, qemu, compiler, tests, release, file, oldest, older,
+# machine) to the fields of the processor whose preset is NAME; stops the configure where the
+# table has no such line.
 function(torus_processor name)
   file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/processors.txt lines REGEX "^${name} ")
   if(NOT lines)
@@ -20,23 +21,45 @@ function(torus_processor name)
   endif()
   string(REGEX REPLACE " +" ";" fields "${lines}")
   set(index 1)
-  foreach(field IN ITEMS triplet debian qemu compiler tests release file machine)
+  foreach(field IN ITEMS triplet debian qemu compiler tests release file oldest older machine)
     list(GET fields ${index} value)
     set(torus_${field} ${value} PARENT_SCOPE)
     math(EXPR index "${index} + 1")
   endforeach()
 endfunction()
 
+# Sets torus_preset to the preset of the processor whose machine (uname -m) is MACHINE, or
+# to nothing where the table has no such line.
+function(torus_preset_of_machine machine)
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/processors.txt lines REGEX " ${machine}$")
+  set(preset "")
+  if(lines)
+    list(GET lines 0 line)
+    string(REGEX MATCH "^[^ ]+" preset "${line}")
+  endif()
+  set(torus_preset ${preset} PARENT_SCOPE)
+endfunction()
+
 # Sets torus_release to the release name of the processor whose machine (uname -m) is
 # MACHINE; stops the configure where the table has no such line.
 function(torus_processor_of_machine machine)
-  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/processors.txt lines REGEX " ${machine}$")
-  if(NOT lines)
+  torus_preset_of_machine(${machine})
+  if(NOT torus_preset)
     message(FATAL_ERROR "torus: no processor of machine ${machine} in cmake/processors.txt")
   endif()
-  list(GET lines 0 line)
-  string(REGEX REPLACE " +" ";" fields "${line}")
-  list(GET fields 0 preset)
-  torus_processor(${preset})
+  torus_processor(${torus_preset})
   set(torus_release ${torus_release} PARENT_SCOPE)
+endfunction()
+
+# Sets torus_needs to what the program released as RELEASE needs of its processor, the
+# sentence of cmake/texts/processor-needs.txt; stops the configure where it has none.
+function(torus_processor_needs release)
+  set(list ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/texts/processor-needs.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  file(STRINGS ${list} lines REGEX "^${release} ")
+  if(NOT lines)
+    message(FATAL_ERROR "torus: cmake/texts/processor-needs.txt says nothing of ${release}")
+  endif()
+  string(REGEX MATCH "^[^ ]+ +(.*)$" line "${lines}")
+  set(torus_needs "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()

@@ -5,9 +5,23 @@ import collections
 import os
 
 # The columns of cmake/processors.txt, in order (the file's header says what each holds).
-COLUMNS = ("preset", "triplet", "debian", "qemu", "compiler", "tests", "release", "file", "machine")
+COLUMNS = (
+    "preset",
+    "triplet",
+    "debian",
+    "qemu",
+    "compiler",
+    "tests",
+    "release",
+    "file",
+    "oldest",
+    "older",
+    "machine",
+)
 Processor = collections.namedtuple("Processor", COLUMNS)
 NOT_RELEASED = "-"
+# An oldest or older processor the programs are not run on.
+NOT_RUN = "-"
 LIST = os.path.join("cmake", "processors.txt")
 
 

@@ -3,6 +3,8 @@ first frames of the stream as the program is defined."""
 
 import html
 import re
+import resource
+import signal
 import subprocess
 import time
 
@@ -81,6 +83,39 @@ def writes_first_frames(command, output, expected, environment=None):
     if said:
         raise Disproved(
             f"{' '.join(command)} wrote to standard error:\n{said.decode(errors='replace')}"
+        )
+
+
+def without_core_dumps():
+    """In the child: no core file where qemu-user passes on a program's SIGILL."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def stops_with_sigill(command, output, expected):
+    """Runs COMMAND, a program on a processor older than its file claims, which must stop
+    with SIGILL ("Illegal instruction", as its texts tell) before it has written the EXPECTED
+    frames; one that writes them is stopped there and disproved."""
+    deadline = time.monotonic() + HANG_LIMIT
+    with open(output, "wb") as written:
+        program = subprocess.Popen(
+            command,
+            stdout=written,
+            stderr=subprocess.DEVNULL,
+            stdin=subprocess.DEVNULL,
+            preexec_fn=without_core_dumps,
+        )
+        while program.poll() is None:
+            with open(output, "rb") as so_far:
+                wrote = len(without_carriage_returns(so_far.read())) >= len(expected)
+            if wrote or time.monotonic() > deadline:
+                program.kill()
+                program.wait()
+                break
+            time.sleep(0.1)
+    if program.returncode != -signal.SIGILL:
+        raise Disproved(
+            f"{' '.join(command)} did not stop with SIGILL before its first {FRAMES} frames "
+            f"(status {program.returncode})"
         )
 
 

@@ -3,7 +3,8 @@
 MACHINE (as `file` names it): named and labelled for it, its manual page and changelog of that
 version, section misc, depending on the C library
 alone, at the least version its program needs, holding the program, stripped and built for
-that processor, and its documents, and clean to lintian. The package is the file DEB, or else
+that processor, and its documents, turning away at install the processors its architecture
+admits but its program cannot run on, and clean to lintian. The package is the file DEB, or else
 the one packed from the build BUILD into WORK.
 
 The least version is what cmake/debian_depends.py works out from the program, as the packing
@@ -29,6 +30,23 @@ from releasing.naming import changelog_top, manual_page_version  # noqa: E402
 DEBIAN_DEPENDS = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "debian_depends.py"
 # The package's fields, in the order asked of dpkg-deb, and nothing else.
 FIELDS = ("Package", "Version", "Section", "Architecture", "Depends")
+# Where a Debian architecture admits processors the program cannot run on, the package turns
+# them away at install: i386 by pre-depending on Debian's own check for SSE2, armhf (which
+# Raspberry Pi OS calls its ARMv6 system too) by a preinst of its own, which must refuse the
+# machines that uname -m names so (False) and admit the others (True). Other architectures'
+# packages have neither.
+PRE_DEPENDS = {"i386": "sse2-support"}
+PREINST_ADMITS = {
+    "armhf": {
+        "armv5tel": False,
+        "armv6l": False,
+        "armv7l": True,
+        "armv8l": True,
+        "aarch64": True,
+    }
+}
+# What a refusal must name: the program that runs on the refused processor.
+REFUSAL_NAMES = {"armhf": "torus-{version}-linux-armv5te.tar.gz"}
 # How long a tool may take before it is held to hang: minutes, not a claim about speed.
 HANG_SECONDS = 600
 # The files it holds, in the package's order.
@@ -127,6 +145,47 @@ def check_depends(depends, program):
         sys.exit(f"the package depends on {depends!r}; its program needs {least!r}")
 
 
+def check_refusals(deb, architecture, version):
+    """The package turns away the processors its architecture admits but its program cannot
+    run on, as PRE_DEPENDS and PREINST_ADMITS say, and has no preinst elsewhere. The preinst
+    is run as dpkg runs it on a first install, with uname -m faked to each machine."""
+    pre_depends = output_of("dpkg-deb", "--field", deb, "Pre-Depends").strip()
+    if pre_depends != PRE_DEPENDS.get(architecture, ""):
+        sys.exit(f"the {architecture} package pre-depends on {pre_depends!r}")
+    control = deb.with_name(deb.name + ".control")
+    shutil.rmtree(control, ignore_errors=True)
+    output_of("dpkg-deb", "--control", deb, control)
+    preinst = control / "preinst"
+    admits = PREINST_ADMITS.get(architecture)
+    if admits is None:
+        if preinst.exists():
+            sys.exit(f"the {architecture} package has a preinst")
+        return
+    faked = control / "faked"
+    faked.mkdir()
+    uname = faked / "uname"
+    for machine, admitted in admits.items():
+        uname.write_text(f'#!/bin/sh\n[ "$1" = -m ] && echo {machine} || exec /bin/uname "$@"\n')
+        uname.chmod(0o755)
+        run = subprocess.run(
+            ["/bin/sh", str(preinst), "install"],
+            capture_output=True,
+            text=True,
+            check=False,
+            timeout=HANG_SECONDS,
+            env={"PATH": f"{faked}:/usr/bin:/bin"},
+        )
+        named = REFUSAL_NAMES[architecture].format(version=version)
+        refused = run.returncode != 0 and named in run.stderr and machine in run.stderr
+        if admitted != (run.returncode == 0) or (not admitted and not refused):
+            sys.exit(
+                f"the {architecture} package's preinst on {machine} (status {run.returncode}) "
+                f"should {'admit it' if admitted else 'refuse it, naming ' + named}:\n"
+                f"{run.stdout}{run.stderr}"
+            )
+        print(f"preinst on {machine}: {'admits' if admitted else 'refuses'}")
+
+
 def check_lintian(deb, lintian):
     """Debian's checker finds no error and no warning, and says nothing."""
     run = run_tool([lintian, "--fail-on", "error,warning", str(deb)])
@@ -156,6 +215,7 @@ def main():
     root = check_files(deb, options.machine)
     check_version(root, options.version)
     check_depends(depends, root / "usr/bin/torus")
+    check_refusals(deb, options.architecture, options.version)
     check_lintian(deb, options.lintian)
 
 

@@ -11,8 +11,11 @@ sys.path.insert(0, os.path.join(TOP, "scripts"))
 from releasing import processors  # noqa: E402
 
 LINE = (
-    "arm64 aarch64-linux-gnu arm64 qemu-aarch64 g++-aarch64-linux-gnu yes aarch64 aarch64 aarch64"
+    "arm64 aarch64-linux-gnu arm64 qemu-aarch64 g++-aarch64-linux-gnu yes aarch64 aarch64 "
+    "cortex-a53 - aarch64"
 )
+# A processor not released, the fields around its release name as armel's.
+UNRELEASED = LINE.replace(" aarch64 aarch64 cortex-a53 - aarch64", " - ARM arm926 ti925t armv5tel")
 
 
 class Reader(unittest.TestCase):
@@ -23,7 +26,7 @@ class Reader(unittest.TestCase):
                 [("arm64", "aarch64-linux-gnu", "arm64", "aarch64")],
             ),
             (
-                LINE.replace(" aarch64 aarch64 aarch64", " - ARM armv5tel") + "\n" + LINE,
+                UNRELEASED + "\n" + LINE,
                 [
                     ("arm64", "aarch64-linux-gnu", "arm64", "-"),
                     ("arm64", "aarch64-linux-gnu", "arm64", "aarch64"),

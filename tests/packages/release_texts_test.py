@@ -7,8 +7,11 @@ import os
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(TOP, "cmake"))
+sys.path.insert(0, os.path.join(TOP, "scripts"))
 import notices as texts  # noqa: E402
+from releasing import processors  # noqa: E402
 
 LONG_VERSION = "1.10.100~git20261216.0123abc"
 LONG_PACKAGE = (
@@ -75,6 +78,7 @@ class Wrap(unittest.TestCase):
                 underline="=" * len(title),
                 kernel="3.10.0",
                 processor="ppc64le",
+                needs=texts.processor_needs("ppc64le"),
                 version=LONG_VERSION,
             ),
             "NOTICE": texts.filled("static-notice", version=LONG_VERSION, **packages),
@@ -95,6 +99,21 @@ class Wrap(unittest.TestCase):
                 self.assertEqual(texts.too_wide(text), [])
                 self.assertIn(LONG_VERSION, text)
                 self.assertTrue(text.endswith(".\n"))
+
+
+class ProcessorNeeds(unittest.TestCase):
+    def test_every_released_processor_told_what_it_needs(self):
+        # The static program's README and the package's description of each processor say
+        # what it needs, by the name uname -m gives it there.
+        for processor in processors.released(processors.read(TOP)):
+            with self.subTest(processor.release):
+                needs = texts.processor_needs(processor.release)
+                self.assertIn(f"uname -m says {processor.machine}", needs)
+                self.assertNotIn(";", needs, "CMake would read the sentence as a list")
+
+    def test_a_processor_not_listed_stops_the_build(self):
+        with self.assertRaisesRegex(SystemExit, "says nothing of sparc64"):
+            texts.processor_needs("sparc64")
 
 
 if __name__ == "__main__":
