@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The texts the build writes into the release's archives and page (cmake/notices.py): filled
 to 80 columns once the version and the packages are in, whatever their length, with titles,
-commands and tables kept as written and no name or address broken."""
+commands and tables kept as written and no name or address broken; the copyright files and
+licences they quote broken to 80 columns between their words, every word kept; packages of one
+source naming it once; and the page's libraries named by their files, as the compiler finds
+them."""
 
 import json
 import os
