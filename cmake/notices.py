@@ -6,11 +6,12 @@ packs the build packs them. Into the build folder OUT it writes:
                 licence and Debian package), which the release reads for BUILDINFO and the
                 bill of materials
   static:       README and NOTICE, for a static program's archive
-  windows:      NOTICE.txt, in CR LF, for the zip
+  windows:      NOTICE.txt, in CR LF and UTF-8 with its byte-order mark, for the zip
   wasm:         NOTICE.txt, for the web page, where --xterm names the xterm.js it bundles
 The texts are cmake/texts/*.txt filled in and wrapped at 80 columns; the notices of the zip
 and the page quote the copyright files of what they hold and the licences those name, which a
-reader on Windows or a phone does not have.
+reader on Windows or a phone does not have, their lines wider than 80 columns broken between
+words.
 
     notices.py KIND --version V --compiler C --program PATH --out FOLDER
                [--processor P] [--xterm FOLDER] [--esbuild PATH]
@@ -47,12 +48,17 @@ LINKED = {
         ("LLVM compiler-rt builtins", LLVM, "-print-libgcc-file-name"),
     ],
 }
+# How each kind's texts are encoded: UTF-8, and for Windows with its byte-order mark, by which
+# Notepad knows it (the copyright files quoted name people in letters beyond ASCII).
+ENCODING = {"windows": "utf-8-sig"}
 # The flags that make each kind's compiler name the libraries and linker of its target.
 TARGET_FLAGS = {"wasm": ["--target=wasm32-wasi"]}
 # Where a static program's kernel is not said, the oldest Linux glibc 2.36 runs on.
 OLDEST_KERNEL = "3.2"
 # What starts each copyright file quoted after a notice.
 COPIED_HEADING = "\n==== "
+# How far a tab moves the text on, as Notepad, a console and a browser show it.
+TAB = 8
 # Where Debian's copyright files say a licence's full text is.
 COMMON_LICENCES = re.compile(r"/usr/share/common-licenses/([A-Za-z0-9.+-]*[A-Za-z0-9+])")
 
@@ -96,6 +102,17 @@ def described(package):
         return "unknown (not from a package)"
     _, name, version, source, source_version = package
     return f"{name} {version}, built from the source package {source} {source_version}"
+
+
+def described_together(packages):
+    """PACKAGES as the texts name them together: where all are built from one source package,
+    each name and version, then that source once; otherwise each described."""
+    sources = {tuple(package[3:]) for package in packages if package}
+    if None in packages or len(sources) != 1:
+        return " and ".join(map(described, packages))
+    source, source_version = sources.pop()
+    names = " and ".join(f"{package[1]} {package[2]}" for package in packages)
+    return f"{names}, built from the source package {source} {source_version}"
 
 
 def copyright_of(package):
@@ -157,12 +174,42 @@ def wrap(text, columns=COLUMNS):
     return "\n\n".join(blocks) + text[len(body) :]
 
 
+def width(line):
+    """How many columns LINE takes, its tabs moving on to the next stop of TAB."""
+    return len(line.expandtabs(TAB))
+
+
 def too_wide(text, columns=COLUMNS):
-    """The lines of TEXT wider than COLUMNS characters (a line's end not counted), but those of
-    the copyright files quoted after it as Debian gives them, whose lines are their authors'
-    (Debian 13's MinGW-w64 copyright names files wider than 80 columns)."""
-    own = text.replace("\r\n", "\n").split(COPIED_HEADING, 1)[0]
-    return [line for line in own.split("\n") if len(line) > columns]
+    """The lines of TEXT wider than COLUMNS (a line's end not counted) that could be narrower:
+    all but a word wider than COLUMNS on a line of its own, which no line holds unbroken."""
+    return [
+        line
+        for line in text.replace("\r\n", "\n").split("\n")
+        if width(line) > columns and (" " in line.strip() or width(line.strip()) <= columns)
+    ]
+
+
+def narrowed(text, columns=COLUMNS):
+    """TEXT, another's, with each line wider than COLUMNS broken between its words into lines
+    that begin as it does (with a space where it begins with none, which continues a field of
+    a Debian copyright file), or with no indent where a word fits no other way; every word as
+    it was, and a word wider than COLUMNS on a line of its own."""
+    lines = []
+    for line in text.split("\n"):
+        indent = line[: len(line) - len(line.lstrip())]
+        rest = indent or " "
+        while width(line) > columns:
+            lead = len(line) - len(line.lstrip())
+            ends = [at for at in range(lead + 1, len(line)) if line[at] == " " != line[at - 1]]
+            if not ends:
+                break
+            fitting = [at for at in ends if width(line[:at]) <= columns]
+            cut = fitting[-1] if fitting else ends[0]
+            lines.append(line[:cut])
+            word = line[cut:].lstrip(" ")
+            line = (rest if width(rest + word.split(" ", 1)[0]) <= columns else "") + word
+        lines.append(line)
+    return "\n".join(lines)
 
 
 def processor_needs(release):
@@ -186,7 +233,7 @@ def copyrights(packages, licences=common_licence):
     """The copyright files that follow a notice, then the licences they name by their place on
     a Debian system: for each (package's name, its copyright file's text), a heading and the
     text; for each licence, the text LICENCES gives (its name: its text, or None)."""
-    quoted = "".join(f"{COPIED_HEADING}{name} ====\n\n{text}" for name, text in packages)
+    quoted = "".join(f"{COPIED_HEADING}{name} ====\n\n{narrowed(text)}" for name, text in packages)
     named = sorted({name for _, text in packages for name in COMMON_LICENCES.findall(text)})
     alike = {}  # each text given, with the names it goes by (GPL is GPL-3 on Debian)
     for name in named:
@@ -195,8 +242,8 @@ def copyrights(packages, licences=common_licence):
             alike.setdefault(text, []).append(name)
     for text, names in alike.items():
         places = " and ".join(f"/usr/share/common-licenses/{name}" for name in names)
-        heading = f"{names[0]}, the licence the notices above find in {places}"
-        quoted += f"{COPIED_HEADING}{heading} ====\n\n{text}"
+        found = wrap(f"The licence the notices above find in {places}:\n")
+        quoted += f"{COPIED_HEADING}{names[0]} ====\n\n{found}\n{narrowed(text)}"
     return quoted
 
 
@@ -225,9 +272,9 @@ def xterm_version(options):
         return ""
 
 
-def texts_of(options, packages):
-    """Each text the build's KIND owes (file name: text, line end), given the PACKAGES of what
-    is linked in, in LINKED's order."""
+def texts_of(options, packages, libraries):
+    """Each text the build's KIND owes (file name: text, line end), given what is linked in,
+    in LINKED's order: the LIBRARIES as the compiler found them and their PACKAGES."""
     values = {f"package{number}": described(package) for number, package in enumerate(packages)}
     values["version"] = options.version
     copied = [(package[1], copyright_of(package)) for package in packages[:2] if package]
@@ -245,11 +292,12 @@ def texts_of(options, packages):
         )
         return {"README": (readme, "\n"), "NOTICE": (filled("static-notice", **values), "\n")}
     if options.kind == "windows":
+        values["gcc_packages"] = described_together(packages[1:])
         return {"NOTICE.txt": (filled("windows-notice", **values) + copyrights(copied), "\r\n")}
     values["xterm_version"] = xterm_version(options)
     if not values["xterm_version"]:
         return {}
-    names = [library.lstrip("-") for _, _, library in LINKED["wasm"]]
+    names = [os.path.basename(library) or "(not found)" for library in libraries]
     values["listed"] = web_listing(zip(names, map(described, packages)))
     return {"NOTICE.txt": (filled("web-notice", **values) + copyrights(copied), "\n")}
 
@@ -278,7 +326,7 @@ def main():
     )
     packages = packages_of([options.compiler, *libraries, options.esbuild or options.compiler])
     compiler, packages, esbuild = packages[0], packages[1:-1], packages[-1]
-    made = texts_of(options, packages)
+    made = texts_of(options, packages, libraries)
     buildinfo = [
         f"compiler: {version_of(options.compiler)} (package {described(compiler)})",
         f"linker: {version_of(linker)}",
@@ -303,7 +351,10 @@ def main():
         ],
     }
     for name, (text, line_end) in made.items():
-        with open(os.path.join(options.out, name), "w", encoding="utf-8", newline=line_end) as file:
+        encoding = ENCODING.get(options.kind, "utf-8")
+        with open(
+            os.path.join(options.out, name), "w", encoding=encoding, newline=line_end
+        ) as file:
             file.write(text)
     with open(os.path.join(options.out, "linked.json"), "w", encoding="utf-8") as file:
         json.dump(linked, file, indent=1)

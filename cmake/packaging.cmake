@@ -1,10 +1,14 @@
 # Install rules and packages: a Debian package on Linux, a zip on Windows.
 include(GNUInstallDirs)
 
-# The version the packages and the manual page carry: the project's, or the one a snapshot
-# of the release names (scripts/release --snapshot).
-set(TORUS_RELEASE_VERSION ${PROJECT_VERSION} CACHE STRING
-  "The packages' version: the project's, or a snapshot's such as 1.0.1~git20261215.672f16a")
+# The version the packages and the manual page carry: the one the release names
+# (scripts/release --snapshot), or else the source's (a snapshot's where its source archive
+# names one), read again at each configure, so that a build folder follows a new version.
+set(TORUS_RELEASE_VERSION "" CACHE STRING
+  "The packages' version, a snapshot's such as 1.0.1~git20261215.672f16a; empty: the source's")
+if(NOT TORUS_RELEASE_VERSION)
+  set(TORUS_RELEASE_VERSION ${TORUS_SOURCE_VERSION})
+endif()
 
 # The archives (the Windows zip, a static program's tar.gz) are packed by CPack from these
 # install rules, a component each for the program and its texts, in a folder named as the
@@ -32,8 +36,8 @@ else()
   # The manual page's header names the packages' version.
   file(READ doc/torus.6 manual_page)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/torus.6)
-  string(REPLACE "\"torus ${PROJECT_VERSION}\"" "\"torus ${TORUS_RELEASE_VERSION}\"" manual_page
-    "${manual_page}")
+  string(REGEX REPLACE "^(\\.TH TORUS 6 [^ ]+ )\"torus [^\"]*\""
+    "\\1\"torus ${TORUS_RELEASE_VERSION}\"" manual_page "${manual_page}")
   set(written "")
   if(EXISTS ${PROJECT_BINARY_DIR}/page/torus.6)
     file(READ ${PROJECT_BINARY_DIR}/page/torus.6 written)

@@ -19,8 +19,11 @@ if(NOT TORUS_ESBUILD OR NOT Python3_Interpreter_FOUND)
   return()
 endif()
 
-set(TORUS_WEB_VERSION ${PROJECT_VERSION} CACHE STRING
-  "The version the page shows (the release gives a snapshot's)")
+set(TORUS_WEB_VERSION "" CACHE STRING
+  "The version the page shows, the one the release gives; empty: the source's")
+if(NOT TORUS_WEB_VERSION)
+  set(TORUS_WEB_VERSION ${TORUS_SOURCE_VERSION})
+endif()
 set(page ${PROJECT_BINARY_DIR}/web)
 set(sources ${CMAKE_CURRENT_LIST_DIR}/torus.html ${CMAKE_CURRENT_LIST_DIR}/wasi.js
             ${CMAKE_CURRENT_LIST_DIR}/page.js ${xterm}/package.json ${xterm}/lib/xterm.mjs

@@ -3,7 +3,8 @@
 Windows .zip. It holds, in a folder named as the archive and in the order CPack packs them
 (the program, then the texts by name), its files and nothing else, each with its mode and owned
 by root; its texts end their lines as their system does (CR LF in the zip) and are no wider
-than 80 columns; a static archive's manual page and changelog are of VERSION; the zip's
+than 80 columns, and in the zip are ASCII or UTF-8 with its byte-order mark, as Notepad reads
+them; a static archive's manual page and changelog are of VERSION; the zip's
 NOTICE.txt credits winpthreads with the licences' own texts (not a path of a Debian system).
 With --epoch, every member is dated then (a zip keeps two seconds). The archive is the file
 ARCHIVE, or else the one CPACK packs from the build BUILD into WORK, as the release packs it.
@@ -14,6 +15,7 @@ Usage: check_archive.py --version V [--epoch SECONDS]
 
 import argparse
 import calendar
+import codecs
 import gzip
 import os
 import shutil
@@ -84,7 +86,9 @@ def faults(archive, version, epoch):
         text = gzip.decompress(data) if file.endswith(".gz") else data
         if text.count(b"\n") != text.count(line_end) or (kind != ".zip" and b"\r" in text):
             found.append(f"{file} does not end every line with {line_end!r}")
-        wide = too_wide(text.decode("utf-8"))
+        if kind == ".zip" and not (text.isascii() or text.startswith(codecs.BOM_UTF8)):
+            found.append(f"{file} is neither ASCII nor UTF-8 with its byte-order mark")
+        wide = too_wide(text.decode("utf-8-sig"))
         if wide:
             found.append(f"{file} has {len(wide)} lines wider than 80 columns: {wide[0]}")
         if file in VERSIONS and VERSIONS[file](text.decode("utf-8")) != version:

@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
 """The texts the build writes into the release's archives and page (cmake/notices.py): filled
 to 80 columns once the version and the packages are in, whatever their length, with titles,
-commands and tables kept as written and no name or address broken."""
+commands and tables kept as written and no name or address broken; the copyright files and
+licences they quote broken to 80 columns between their words, every word kept; packages of one
+source naming it once; and the page's libraries named by their files, as the compiler finds
+them."""
 
+import json
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -68,6 +74,7 @@ class Wrap(unittest.TestCase):
 
     def test_every_text_fits_with_a_long_version_and_packages(self):
         packages = {f"package{number}": LONG_PACKAGE for number in range(3)}
+        packages["gcc_packages"] = f"{LONG_PACKAGE} and {LONG_PACKAGE}"
         title = f"torus {LONG_VERSION} for Linux on ppc64le"
         # A copyright file is quoted as Debian gives it, its lines its authors'.
         copied = [("mingw-w64", "Files:\n" + " " * 7 + "x" * 90 + ".idl\nLicense: ZPL-2.1.\n")]
@@ -114,6 +121,103 @@ class ProcessorNeeds(unittest.TestCase):
     def test_a_processor_not_listed_stops_the_build(self):
         with self.assertRaisesRegex(SystemExit, "says nothing of sparc64"):
             texts.processor_needs("sparc64")
+
+
+class Quoted(unittest.TestCase):
+    def test_wide_lines_broken_between_words_alone(self):
+        cases = [
+            ("a field continues indented", "Files: aaa bbb ccc\n", "Files: aaa\n bbb ccc\n", 12),
+            ("an indent kept", "    aa bb cc dd\nx\n", "    aa bb\n    cc dd\nx\n", 10),
+            ("a tab counted to its stop", "\taaa bbb\n", "\taaa\n\tbbb\n", 12),
+            (
+                "a word too wide kept whole",
+                "a " + "w" * 12 + " b\n",
+                "a\n" + "w" * 12 + "\n b\n",
+                10,
+            ),
+            ("spaces within a line kept", "MA  02110  USA\n", "MA  02110\n USA\n", 10),
+        ]
+        for what, text, narrow, columns in cases:
+            with self.subTest(what):
+                self.assertEqual(texts.narrowed(text, columns), narrow)
+                self.assertEqual(narrow.split(), text.split())
+
+    def test_copyrights_and_licences_fit(self):
+        copied = [
+            ("mingw-w64", "Files: " + "header.idl " * 12 + "\nCopyright: 2010 Rico Schüller\n")
+        ]
+        licences = {"GPL": "GNU GENERAL PUBLIC LICENSE " * 6 + "\n", "GPL-3": None}
+        licences["GPL-3"] = licences["GPL"]
+        quoted = texts.copyrights(
+            copied
+            + [
+                (
+                    "gcc",
+                    "See /usr/share/common-licenses/GPL and /usr/share/common-licenses/GPL-3.\n",
+                )
+            ],
+            licences.get,
+        )
+        self.assertEqual(texts.too_wide(quoted), [])
+        self.assertIn("Rico Schüller", quoted)
+        self.assertIn(" ".join(licences["GPL"].split()), " ".join(quoted.split()))
+
+
+class Packages(unittest.TestCase):
+    def test_one_source_named_once(self):
+        gcc = ["g++-x", "g++-x", "12.2", "gcc-mingw-w64", "25.2"]
+        libgcc = ["gcc-x", "gcc-x", "12.2", "gcc-mingw-w64", "25.2"]
+        other = ["libc", "libc", "2.36", "glibc", "2.36"]
+        cases = [
+            (
+                [gcc, libgcc],
+                "g++-x 12.2 and gcc-x 12.2, built from the source package gcc-mingw-w64 25.2",
+            ),
+            ([gcc, other], texts.described(gcc) + " and " + texts.described(other)),
+            ([gcc, None], texts.described(gcc) + " and unknown (not from a package)"),
+        ]
+        for packages, said in cases:
+            with self.subTest(said):
+                self.assertEqual(texts.described_together(packages), said)
+
+
+# A compiler that names each library in its folder lib/, as GCC and Clang do: -print-file-name
+# for a library it is given, -print-libgcc-file-name for its runtime library.
+FAKE_COMPILER = """#!{python}
+import os, sys
+lib = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib")
+asked = sys.argv[-1]
+if asked.startswith("-print-file-name="):
+    print(os.path.join(lib, asked.split("=", 1)[1]))
+elif asked == "-print-libgcc-file-name":
+    print(os.path.join(lib, "libclang_rt.builtins-wasm32.a"))
+"""
+
+
+class Libraries(unittest.TestCase):
+    def test_the_page_names_each_library_by_its_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            compiler = os.path.join(folder, "clang++")
+            with open(compiler, "w", encoding="utf-8") as script:
+                script.write(FAKE_COMPILER.format(python=sys.executable))
+            os.chmod(compiler, 0o755)
+            xterm = os.path.join(folder, "xterm")
+            os.mkdir(xterm)
+            with open(os.path.join(xterm, "package.json"), "w", encoding="utf-8") as package:
+                json.dump({"version": "5.5.0"}, package)
+            made = subprocess.run(
+                [sys.executable, texts.__file__, "wasm", "--version", "1.0.0"]
+                + ["--compiler", compiler, "--program", compiler, "--out", folder]
+                + ["--xterm", xterm],
+                capture_output=True,
+                text=True,
+                timeout=600,
+            )
+            self.assertEqual(made.returncode, 0, made.stderr)
+            with open(os.path.join(folder, "NOTICE.txt"), encoding="utf-8") as notice:
+                listed = [line.split()[0] for line in notice if line.startswith("    ")]
+        wanted = ["libc.a", "libc++.a", "libc++abi.a", "libclang_rt.builtins-wasm32.a"]
+        self.assertEqual(listed, wanted)
 
 
 if __name__ == "__main__":

@@ -491,18 +491,37 @@ LICENCES = """(() => {
 })()"""
 # The notices each licence is known by: torus's own and xterm.js's.
 LICENCE_TEXTS = ("The torus authors", "The xterm.js authors", "Permission is hereby granted")
-# The open licences with a long address added, which has nowhere to break a line: each part
-# of the dialog that then reaches past the window, or holds text wider than itself.
-LICENCES_TOO_WIDE = """(() => {
+# The open licences with a long address added, wider than any screen: each part of the dialog
+# that then reaches past the window, or holds text wider than itself but the licences' text
+# that scrolls sideways; and each line of that text, the notices' widest and the address, that
+# is shown as more than one.
+LICENCES_LAID_OUT = """(() => {
   const dialog = document.querySelector('dialog[open]');
-  if (!dialog) return null;
+  const text = dialog?.querySelector('pre');
+  if (!text) return null;
   const address = 'https://example.org/' + 'licence_text_'.repeat(12);
-  (dialog.querySelector('pre') || dialog).append(`\\n${address}`);
-  return [dialog, ...dialog.querySelectorAll('*')]
-    .map((part) => [part.tagName, part.getBoundingClientRect(), part.scrollWidth, part.clientWidth])
-    .filter(([, r, text, box]) => r.left < 0 || r.right > innerWidth || text > box + 1)
-    .map(([name, r, text, box]) =>
-      `${name} at ${Math.round(r.left)} to ${Math.round(r.right)}, text ${text} px in ${box} px`);
+  text.append(`\\n${address}`);
+  const scrolls = (part) =>
+    part === text && ['auto', 'scroll'].includes(getComputedStyle(part).overflowX);
+  const faults = [dialog, ...dialog.querySelectorAll('*')]
+    .map((part) => [part, part.getBoundingClientRect(), part.scrollWidth, part.clientWidth])
+    .filter(([part, r, wide, box]) =>
+      r.left < 0 || r.right > innerWidth || (wide > box + 1 && !scrolls(part)))
+    .map(([part, r, wide, box]) => `${part.tagName} at ${Math.round(r.left)} to ` +
+      `${Math.round(r.right)}, text ${wide} px in ${box} px`);
+  for (const node of text.childNodes) {
+    const lines = node.textContent.split('\\n');
+    const widest = lines.reduce((a, b) => (b.length > a.length ? b : a));
+    const range = document.createRange();
+    const start = node.textContent.indexOf(widest);
+    range.setStart(node, start);
+    range.setEnd(node, start + widest.length);
+    // WebKit adds an empty box where the line ends, on no row of its own.
+    const boxes = [...range.getClientRects()].filter((r) => r.width > 0);
+    const rows = new Set(boxes.map((r) => Math.round(r.top))).size;
+    if (rows !== 1) faults.push(`a line of ${widest.length} characters shown as ${rows} lines`);
+  }
+  return faults;
 })()"""
 
 
@@ -517,10 +536,10 @@ def show_on_screen(browser, width, height, phone):
 
 def check_reader_view(browser, url, failures):
     """What a reader sees, opened from disk: the version; the licences one click away, opened
-    within the page in a dialog that the keyboard and assistive technology reach, wrapping
-    within the smallest phone's screen a long address among them; words for
-    people who do not program, with no keys named on a touch screen; and at 1280 x 800 the
-    whole page in view without scrolling."""
+    within the page in a dialog that the keyboard and assistive technology reach, their lines
+    kept whole on the smallest phone's screen, scrolling sideways, a long address among them;
+    words for people who do not program, with no keys named on a touch screen; and at
+    1280 x 800 the whole page in view without scrolling."""
     browser.open(url)
     if not wait_for(
         browser, f"{STATUS} === '' && document.getElementById('pause')?.disabled === false"
@@ -585,17 +604,18 @@ def check_reader_view(browser, url, failures):
                 failures.append(
                     "reader: closing the licences did not give the focus back to their button"
                 )
-        # On the smallest phone, the licences wrap within the screen.
+        # On the smallest phone, the licences keep their lines, scrolling sideways within the
+        # screen.
         name, width, height, phone = SCREENS[0]
         show_on_screen(browser, width, height, phone)
         browser.evaluate(f"{LICENCES_BUTTON}.click()")
-        too_wide = browser.evaluate(LICENCES_TOO_WIDE)
-        if too_wide is None:
+        laid_out = browser.evaluate(LICENCES_LAID_OUT)
+        if laid_out is None:
             failures.append(f"reader on a {name}: the licences button opened no dialog in the page")
-        elif too_wide:
+        elif laid_out:
             failures.append(
-                f"reader on a {name}: the licences, a long address among them, do "
-                f"not wrap within the screen: {too_wide}"
+                f"reader on a {name}: the licences, a long address among them, do not keep "
+                f"their lines within the screen: {laid_out}"
             )
         browser.evaluate("document.querySelector('dialog[open]')?.close()")
     failures.extend("reader: " + error for error in browser.close_page())
