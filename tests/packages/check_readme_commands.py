@@ -215,8 +215,9 @@ class Runner:
         return self.watch(line, folder, environment)
 
     def apt_install(self, what, folder, environment):
-        """`sudo apt install WHAT`: of a file, simulated, and the package unpacked into a folder
-        named after it; of Debian's packages, left out where they are installed."""
+        """`sudo apt install WHAT`: of a file, simulated, and the package unpacked into the work
+        folder's unpacked/, whose usr/bin the lines after it find; of Debian's packages, left out
+        where their programs are installed."""
         if not what.startswith("./"):
             missing = [name for name in what.split() if not shutil.which(name)]
             if missing:
