@@ -110,10 +110,18 @@ License: Expat
     set(CPACK_PACKAGE_FILE_NAME torus-${TORUS_RELEASE_VERSION}-linux-${torus_release})
     set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   else()
-    install(TARGETS torus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-    install(FILES ${PROJECT_BINARY_DIR}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # The package's files, one component: CPack installs that component into its own staging
+    # folder, and so writes its list of what it installed to install_manifest_package.txt. The
+    # user's own `cmake --install`, of every component, keeps install_manifest.txt, which
+    # `uninstall` reads: a `cpack` neither overwrites it (an `uninstall` then would remove the
+    # files of an installed package) nor fails on it where `sudo cmake --install` left it
+    # owned by root.
+    install(TARGETS torus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT package)
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT package)
+    install(FILES ${PROJECT_BINARY_DIR}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+            COMPONENT package)
     set(CPACK_GENERATOR DEB)
+    set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};package;/")
   endif()
 endif()
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

@@ -3,7 +3,8 @@
 would, with scripts/release, which proves every file it makes by running it: the release
 itself where HEAD is the commit that released its version, else a snapshot, whose version
 every file name and BUILDINFO must carry. SHA256SUMS is signed with a key made for the run,
-and a changed file or a changed sum must then fail the check. A planted xterm.js in
+and a changed file or a changed sum must then fail the check. Then the README's commands run
+on the release's files, as check_readme_commands.py says. A planted xterm.js in
 web/node_modules must not reach the release.
 
 With --twice, reprotest makes it again, unproven, from a second clone, under every variation
@@ -29,6 +30,8 @@ import shlex
 import shutil
 import subprocess
 import sys
+
+import check_readme_commands
 
 # What the planted xterm.js says, in code that a minifier keeps: were it bundled into the
 # page, these words would be in it.
@@ -379,6 +382,13 @@ def main():
     if minisign:
         check_signature(dist, work, minisign)
     check_left_out(first_clone / "build" / "release" / "left-out.json", options.all_tests)
+    check_readme_commands.check(
+        first_clone / "README.md",
+        dist,
+        work / "readme-commands",
+        options.processors,
+        work / "key.pub" if minisign else None,
+    )
 
     if options.twice:
         make_again(options.source, commit, work, release_options, control)
