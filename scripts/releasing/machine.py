@@ -3,18 +3,20 @@
 import platform
 import subprocess
 
+from releasing import limits
+
 
 def output(command, **options):
     """What COMMAND writes to standard output, its last line feeds taken off; "" where it
     cannot run or does not end within ten minutes."""
     try:
-        done = subprocess.run(
+        done = limits.run(
             command,
+            600,
             stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL,
             text=True,
             errors="surrogateescape",
-            timeout=600,
             **options,
         )
     except (OSError, subprocess.TimeoutExpired):

@@ -1,12 +1,13 @@
 """The release's proofs: each file it makes, run or opened as its user would, must give the
 first frames of the stream as the program is defined."""
 
-import html
 import re
 import resource
 import signal
 import subprocess
 import time
+
+from releasing import limits
 
 # The stream as the program is defined, written the plain way, and the library that lets it
 # run without its pauses; the WASI host that runs the module under Node.
@@ -14,10 +15,8 @@ LITERAL_PROGRAM = "tests/streams/literal_program.cpp"
 SKIP_PAUSE = "tests/shims/skip_pause.cpp"
 WASI_HOST = "tests/streams/wasi_run.mjs"
 FRAMES = 3
-# The web page is opened in headless Chromium for a budget of its virtual time (milliseconds),
-# which runs on while the page still loads on a busy machine: where it has drawn nothing yet,
-# it is opened again with the next, and may then show any frame up to PAGE_FRAMES.
-PAGE_BUDGETS = (1500, 3000, 6000, 12000, 24000)
+# The web page, opened in headless Chromium, is watched until it shows one of the first
+# PAGE_FRAMES frames (which of them depends on how soon the browser drew), within HANG_LIMIT.
 PAGE_FRAMES = 30
 # How long a program may take to write those frames before it counts as hung: minutes, far
 # beyond what the slowest emulated program needs on a busy machine, not a measure of speed.
@@ -55,22 +54,22 @@ def writes_first_frames(command, output, expected, environment=None):
     wrong, but one that has not written the frames in HANG_LIMIT has hung."""
     deadline = time.monotonic() + HANG_LIMIT
     with open(output, "wb") as written, open(output + ".errors", "wb") as errors:
-        program = subprocess.Popen(
+        program = limits.start(
             command, stdout=written, stderr=errors, stdin=subprocess.DEVNULL, env=environment
         )
-        while program.poll() is None:
-            with open(output, "rb") as so_far:
-                if len(without_carriage_returns(so_far.read())) >= len(expected):
-                    break
-            if time.monotonic() > deadline:
-                program.kill()
-                program.wait()
-                raise Disproved(
-                    f"{' '.join(command)} hung: not {FRAMES} frames in {HANG_LIMIT // 60} minutes"
-                )
-            time.sleep(0.1)
-        program.kill()
-        program.wait()
+        try:
+            while program.poll() is None:
+                with open(output, "rb") as so_far:
+                    if len(without_carriage_returns(so_far.read())) >= len(expected):
+                        break
+                if time.monotonic() > deadline:
+                    raise Disproved(
+                        f"{' '.join(command)} hung: not {FRAMES} frames in "
+                        f"{HANG_LIMIT // 60} minutes"
+                    )
+                time.sleep(0.1)
+        finally:
+            limits.end_group(program)
     with open(output, "rb") as written:
         got = without_carriage_returns(written.read())
     if got[: len(expected)] != expected:
@@ -126,33 +125,29 @@ def frames_of(stream):
     ]
 
 
-def shown_rows(drawn):
-    """The rows of text on the terminal of the page the browser DREW (its DOM, bytes)."""
-    rows = re.search(r'<div class="xterm-rows"[^>]*>(.*?)</div></div>', drawn.decode(), re.S)
-    return [
-        html.unescape(re.sub(r"<[^>]+>", "", row)).replace("\xa0", " ").rstrip()
-        for row in re.findall(r"<div[^>]*>(.*?)</div>", rows.group(1) if rows else "")
-    ]
+def shows_frame(rows, frames):
+    """Whether the terminal's ROWS (texts, from its first line) show one of FRAMES on their
+    second to 23rd lines, trailing spaces aside."""
+    texts = [row.rstrip() for row in rows[1:23]]
+    return any(texts == [line.rstrip() for line in frame] for frame in frames)
 
 
-def check_page(page, module, drawn, stream, version):
-    """The web page (bytes) holds the release's MODULE and the notices it owes and names the
-    release's VERSION, and what the browser DREW of it, opened from disk, shows one of the
-    first frames of STREAM on its terminal."""
-    hexadecimal = re.search(rb'<script type="text/plain" id="module">([0-9a-f\s]*)</script>', page)
-    if not hexadecimal or bytes.fromhex(hexadecimal.group(1).decode()) != module:
+def check_page(shown, module, stream, version):
+    """What the browser SHOWED of the web page, opened from disk (page_shown's JSON, read):
+    the release's MODULE and the notices it owes among its texts, the release's VERSION named,
+    and one of the first frames of STREAM on its terminal."""
+    hexadecimal = shown.get("module") or ""
+    if not re.fullmatch(r"[0-9a-f\s]*", hexadecimal) or bytes.fromhex(hexadecimal) != module:
         raise Disproved("the web page's module is not the release's")
-    notices = re.search(rb'<script type="text/plain" id="notices">(.*?)</script>', page, re.S)
-    if not notices or not all(
-        name in notices.group(1) for name in (b"xterm.js", b"libc++", b"compiler-rt")
-    ):
+    notices = shown.get("notices") or ""
+    if not all(name in notices for name in ("xterm.js", "libc++", "compiler-rt")):
         raise Disproved(
             "the web page does not carry the notices of xterm.js and of its module's libraries"
         )
-    if f'<span id="version">torus {version}</span>'.encode() not in page:
-        raise Disproved(f"the web page does not name torus {version}")
-    texts = shown_rows(drawn)
-    if not any(texts[1:23] == [line.rstrip() for line in frame] for frame in frames_of(stream)):
+    if shown.get("version") != f"torus {version}":
+        raise Disproved(f"the web page names {shown.get('version')!r}, not torus {version}")
+    if not shows_frame(shown["rows"], frames_of(stream)):
         raise Disproved(
-            "the web page, opened from disk, shows none of the first frames:\n" + "\n".join(texts)
+            "the web page, opened from disk, showed none of the first frames within "
+            f"{HANG_LIMIT // 60} minutes:\n" + "\n".join(shown["rows"])
         )

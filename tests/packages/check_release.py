@@ -13,11 +13,13 @@ commit must give the same bytes. A file that differs is named, with diffoscope's
 it where diffoscope is installed.
 
 The release runs as many jobs as the processors given (--processors, which CTest is told the
-test takes). What it left out (its left-out.json) fails the test where an entry names no package
-(a failed npm ci, a proof not run) and, with --all-tests, where this system's release has the
-package that brings it.
+test takes), and each release within its share of the test's own time limit (--time-limit, the
+one CTest holds it to), less what the test keeps for itself. What it left out (its
+left-out.json) fails the test where an entry names no package (a failed npm ci, a proof not
+run) and, with --all-tests, where this system's release has the package that brings it.
 
-Usage: check_release.py --source SOURCE --work WORK --processors N [--all-tests] [--twice]
+Usage: check_release.py --source SOURCE --work WORK --processors N --time-limit SECONDS
+                        [--all-tests] [--twice]
 """
 
 import argparse
@@ -30,6 +32,10 @@ import shlex
 import shutil
 import subprocess
 import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from releasing import limits  # noqa: E402
 
 import check_readme_commands
 
@@ -58,7 +64,11 @@ SIGNATURE_CASES = [
 #   by hand instead: one job in all (CMAKE_BUILD_PARALLEL_LEVEL, which caps the release's
 #   jobserver), where the first release runs one a processor.
 # - kernel, aslr, domain_host, exec_path: not varied before; the release reads none of them.
-VARIATIONS = ["build_path", "environment", "home", "locales", "timezone", "umask"]
+# - home: reprotest gives the second build a home that does not exist, and without the variation
+#   its source tree; the second release is given a home of its own instead (SECOND_HOME, set
+#   on its command line, after reprotest's), which holds git's settings that would change line
+#   ends.
+VARIATIONS = ["build_path", "environment", "locales", "timezone", "umask"]
 # Environment variables the second release gets: another user's name, one job in all, and
 # another compiler, generator and flags, which the release's steps must not see. reprotest reads
 # each value as a regular expression, and gives the variable a string it matches.
@@ -66,17 +76,36 @@ VARIED_ENVIRONMENT = (
     "USER=someone-else;LOGNAME=someone-else;CMAKE_BUILD_PARALLEL_LEVEL=1;"
     r"CXX=clang\+\+;CMAKE_GENERATOR=Ninja;CFLAGS=-O0;CXXFLAGS=-O0"
 )
+# The second release's home, file by file: git told to write CR LF line ends, by its
+# configuration and by the attributes file it reads from a home.
+SECOND_HOME = {
+    ".gitconfig": "[core]\n\tautocrlf = true\n",
+    ".config/git/attributes": "* text eol=crlf\n",
+}
+# What the test keeps of its time limit for itself: its checks, and the ending of a release
+# that outlived its own limit.
+KEPT = 300
 # A year and a month on.
 LATER = "+398days"
 # Locales that sort and format otherwise than the C locale, the first installed one used.
 OTHER_LOCALES = ["et_EE.UTF-8", "fr_FR.UTF-8", "fr_CH.UTF-8"]
 
 
-def run(*command, **options):
-    """What COMMAND writes, standard error included; stops the test, with it, if it fails."""
-    done = subprocess.run(
-        command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=False, **options
-    )
+def share(deadline, releases):
+    """The seconds each of RELEASES releases still to make may take, before DEADLINE
+    (time.monotonic's)."""
+    return max(1, int((deadline - time.monotonic()) / releases))
+
+
+def run(*command, limit=600, **options):
+    """What COMMAND writes, standard error included; stops the test, with it, if it fails or
+    outlives LIMIT seconds, which ends all it started."""
+    try:
+        done = limits.run(
+            command, limit, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **options
+        )
+    except subprocess.TimeoutExpired:
+        sys.exit(f"{shlex.join(map(str, command))} outlived its limit of {limit} seconds")
     if done.returncode != 0:
         sys.exit(f"{shlex.join(map(str, command))} failed ({done.returncode}):\n{done.stdout}")
     return done.stdout
@@ -226,14 +255,19 @@ def installed_locale():
     return None
 
 
-def make_again(source, commit, work, options, first):
+def make_again(source, commit, work, options, first, deadline):
     """Makes the release again with reprotest, unproven, under every variation it can make
     here, into a second clone, and compares it with FIRST, laid out as reprotest's control:
     FIRST/source-root/dist. Stops the test, naming what differs, if it is not the same."""
     second = work / "second"
     clone(source, commit, second)
+    home = work / "second-home"
+    for name, text in SECOND_HOME.items():
+        (home / name).parent.mkdir(parents=True, exist_ok=True)
+        (home / name).write_text(text, encoding="utf-8")
     variations = list(VARIATIONS)
-    varied = ["the build path", "time zone", "umask", "user name and home", "number of jobs"]
+    varied = ["the build path", "time zone", "umask", "user name", "number of jobs"]
+    varied.append("home, with git's settings for CR LF line ends in it")
     vary = [f"--vary=environment.variables+={VARIED_ENVIRONMENT}"]
     if shutil.which("faketime"):
         variations.append("time")
@@ -269,8 +303,10 @@ def make_again(source, commit, work, options, first):
         npm_config_cache=os.environ.get("npm_config_cache", str(pathlib.Path.home() / ".npm")),
     )
     processors = ",".join(str(number) for number in sorted(os.sched_getaffinity(0)))
+    limit = share(deadline, 1)
     build = shlex.join(
-        ["taskset", "-c", processors, "scripts/release", *options, "--no-proof", "--out", "dist"]
+        ["env", f"HOME={home}", "taskset", "-c", processors, "scripts/release", *options]
+        + ["--no-proof", "--out", "dist", "--time-limit", str(limit)]
     )
     command = [
         "reprotest",
@@ -291,7 +327,10 @@ def make_again(source, commit, work, options, first):
     print(
         f"the second release, under {', '.join(varied)} varied:\n{shlex.join(command)}", flush=True
     )
-    compared = subprocess.run(command, env=environment, check=False)
+    try:
+        compared = limits.run(command, limit + KEPT // 2, env=environment)
+    except subprocess.TimeoutExpired:
+        sys.exit(f"the second release, under reprotest, outlived its limit of {limit} seconds")
     if compared.returncode == 0:
         count = sum(1 for _ in (first / "source-root" / "dist").iterdir())
         print(
@@ -324,8 +363,10 @@ def main():
     arguments.add_argument("--all-tests", action="store_true")
     arguments.add_argument("--twice", action="store_true")
     arguments.add_argument("--processors", type=int, required=True)
+    arguments.add_argument("--time-limit", type=int, required=True)
     options = arguments.parse_args()
     work = options.work.resolve()
+    deadline = time.monotonic() + options.time_limit - KEPT
 
     head = subprocess.run(
         ["git", "-C", options.source, "rev-parse", "HEAD"],
@@ -372,8 +413,12 @@ def main():
     control = work / "first-release"
     dist = control / "source-root" / "dist"
     environment = dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=str(options.processors))
+    limit = share(deadline, 2 if options.twice else 1)
     said = run(
-        first_clone / "scripts" / "release", *release_options, "--out", str(dist), env=environment
+        *(first_clone / "scripts" / "release", *release_options, "--out", str(dist)),
+        *("--time-limit", str(limit)),
+        limit=limit + KEPT // 2,
+        env=environment,
     )
     print(said)
 
@@ -391,7 +436,7 @@ def main():
     )
 
     if options.twice:
-        make_again(options.source, commit, work, release_options, control)
+        make_again(options.source, commit, work, release_options, control, deadline)
 
 
 if __name__ == "__main__":

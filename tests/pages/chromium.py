@@ -4,6 +4,7 @@ import base64
 import fcntl
 import json
 import os
+import signal
 import subprocess
 
 from browser import Browser
@@ -48,6 +49,8 @@ class Chromium(Browser):
             ],
             pass_fds=(3, 4),
             preexec_fn=give_pipes,
+            # A process group of its own, which close() ends with every process of the browser.
+            start_new_session=True,
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
         )
@@ -163,7 +166,11 @@ class Chromium(Browser):
         return errors_among(event for event in self.events if event.get("sessionId") == session)
 
     def close(self):
-        self.process.kill()
+        """Ends the browser and every process it started (its process group)."""
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         self.process.wait()
 
 
