@@ -96,21 +96,22 @@ def stops_with_sigill(command, output, expected):
     frames; one that writes them is stopped there and disproved."""
     deadline = time.monotonic() + HANG_LIMIT
     with open(output, "wb") as written:
-        program = subprocess.Popen(
+        program = limits.start(
             command,
             stdout=written,
             stderr=subprocess.DEVNULL,
             stdin=subprocess.DEVNULL,
             preexec_fn=without_core_dumps,
         )
-        while program.poll() is None:
-            with open(output, "rb") as so_far:
-                wrote = len(without_carriage_returns(so_far.read())) >= len(expected)
-            if wrote or time.monotonic() > deadline:
-                program.kill()
-                program.wait()
-                break
-            time.sleep(0.1)
+        try:
+            while program.poll() is None:
+                with open(output, "rb") as so_far:
+                    wrote = len(without_carriage_returns(so_far.read())) >= len(expected)
+                if wrote or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+        finally:
+            limits.end_group(program)
     if program.returncode != -signal.SIGILL:
         raise Disproved(
             f"{' '.join(command)} did not stop with SIGILL before its first {FRAMES} frames "
