@@ -7,10 +7,9 @@ import subprocess
 import time
 
 # The stream as the program is defined, written the plain way, and the library that lets it
-# run without its pauses; the WASI host that runs the module under Node.
+# run without its pauses.
 LITERAL_PROGRAM = "tests/streams/literal_program.cpp"
 SKIP_PAUSE = "tests/shims/skip_pause.cpp"
-WASI_HOST = "tests/streams/wasi_run.mjs"
 FRAMES = 3
 # The web page is opened in headless Chromium for a budget of its virtual time (milliseconds),
 # which runs on while the page still loads on a busy machine: where it has drawn nothing yet,
