@@ -19,9 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The target's programs run here under qemu-user, which finds the target's C library in the
-# cross compiler's root.
+# The target's programs run here under qemu-user; kept in the cache, where the release reads
+# what runs the program it packed.
 find_program(TORUS_QEMU_PROGRAM ${torus_qemu})
 if(TORUS_QEMU_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TORUS_QEMU_PROGRAM} -L /usr/${TORUS_TRIPLET})
+  torus_processor_emulator(emulator ${TORUS_QEMU_PROGRAM} ${TORUS_TRIPLET})
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${emulator}" CACHE STRING
+      "What runs this processor's programs here")
 endif()

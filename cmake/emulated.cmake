@@ -56,7 +56,7 @@ foreach(arch IN LISTS TORUS_EMULATED_TARGETS)
     set(TORUS_EMULATED_${arch}_UNIT_TESTS ON)
   endif()
   message(STATUS "torus: ${arch}: ${model}unit tests ${TORUS_EMULATED_${arch}_UNIT_TESTS}")
-  set(TORUS_EMULATED_${arch}_RUN ${TORUS_QEMU_${torus_qemu}} -L /usr/${torus_triplet})
+  torus_processor_emulator(TORUS_EMULATED_${arch}_RUN ${TORUS_QEMU_${torus_qemu}} ${torus_triplet})
   # 32-bit x86 code runs on an x86-64 processor itself, under the cross C library's own
   # loader, where the kernel runs 32-bit programs: the same instructions on silicon, a
   # fiftieth of the time qemu-i386 takes to emulate them.

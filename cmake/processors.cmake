@@ -40,6 +40,13 @@ function(torus_preset_of_machine machine)
   set(torus_preset ${preset} PARENT_SCOPE)
 endfunction()
 
+# Sets VAR to the command that runs a program of the processor whose GNU triplet is TRIPLET
+# here under QEMU, its qemu-user program, which finds the processor's C library and loader in
+# the cross compiler's root.
+function(torus_processor_emulator var qemu triplet)
+  set(${var} ${qemu} -L /usr/${triplet} PARENT_SCOPE)
+endfunction()
+
 # Sets torus_release to the release name of the processor whose machine (uname -m) is
 # MACHINE; stops the configure where the table has no such line.
 function(torus_processor_of_machine machine)

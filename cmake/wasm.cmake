@@ -41,15 +41,8 @@ elseif(NOT EXISTS ${PROJECT_SOURCE_DIR}/web/node_modules/@xterm/xterm/lib/xterm.
 endif()
 
 if(wasm_libraries AND TORUS_WASM_AR AND TORUS_WASM_OPT AND TORUS_NODE)
-  # Node 18 offers WASI only behind a flag; later ones without it, and may not know it.
-  execute_process(COMMAND ${TORUS_NODE} --experimental-wasi-unstable-preview1 -e ""
-                  RESULT_VARIABLE no_flag OUTPUT_QUIET ERROR_QUIET)
-  set(TORUS_WASM_RUN ${TORUS_NODE})
-  if(NOT no_flag)
-    list(APPEND TORUS_WASM_RUN --experimental-wasi-unstable-preview1)
-  endif()
-  # Node warns on standard error that WASI is experimental.
-  list(APPEND TORUS_WASM_RUN --no-warnings ${PROJECT_SOURCE_DIR}/tests/streams/wasi_run.mjs)
+  include(${CMAKE_CURRENT_LIST_DIR}/node_wasi.cmake)
+  torus_node_wasi(TORUS_WASM_RUN ${TORUS_NODE})
   set(TORUS_WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
   ExternalProject_Add(torus_wasm
     SOURCE_DIR ${CMAKE_SOURCE_DIR}

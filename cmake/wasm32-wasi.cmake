@@ -18,6 +18,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 # nothing in it fuses a multiply with an add (the relaxed instructions may, and stay off).
 # The C++ library for WASI has no exceptions.
 set(CMAKE_CXX_FLAGS_INIT "-msimd128 -fno-exceptions")
+# A module runs here under Node's WASI, where Node is: kept in the cache, where the release
+# reads what runs the module it made. Asked of Node once, not again by each compiler check.
+get_property(checking GLOBAL PROPERTY IN_TRY_COMPILE)
+find_program(TORUS_NODE_PROGRAM node)
+if(TORUS_NODE_PROGRAM AND NOT checking AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  include(${CMAKE_CURRENT_LIST_DIR}/node_wasi.cmake)
+  torus_node_wasi(emulator ${TORUS_NODE_PROGRAM})
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${emulator}" CACHE STRING "What runs a module here")
+endif()
 # The frame and the rasteriser's tables live on the stack: 1 MiB of it, not the linker's
 # 64 KiB. No build path, date or tool version in the module.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-z,stack-size=1048576 -Wl,--strip-debug")

@@ -10,10 +10,9 @@ import time
 from releasing import limits
 
 # The stream as the program is defined, written the plain way, and the library that lets it
-# run without its pauses; the WASI host that runs the module under Node.
+# run without its pauses.
 LITERAL_PROGRAM = "tests/streams/literal_program.cpp"
 SKIP_PAUSE = "tests/shims/skip_pause.cpp"
-WASI_HOST = "tests/streams/wasi_run.mjs"
 FRAMES = 3
 # The web page, opened in headless Chromium, is watched until it shows one of the first
 # PAGE_FRAMES frames (which of them depends on how soon the browser drew), within HANG_LIMIT.

@@ -18,8 +18,12 @@ one CTest holds it to), less what the test keeps for itself. What it left out (i
 left-out.json) fails the test where an entry names no package (a failed npm ci, a proof not
 run) and, with --all-tests, where this system's release has the package that brings it.
 
+Its WebAssembly module must hold the SIMD kernel of the module the tests ran (--tested-module),
+each instruction as often: a flag of the release's own that replaced the toolchain's would
+leave the module's frames right and its kernel scalar.
+
 Usage: check_release.py --source SOURCE --work WORK --processors N --time-limit SECONDS
-                        [--all-tests] [--twice]
+                        [--all-tests] [--twice] [--tested-module MODULE]
 """
 
 import argparse
@@ -34,10 +38,10 @@ import subprocess
 import sys
 import time
 
+import check_readme_commands
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from releasing import limits  # noqa: E402
-
-import check_readme_commands
 
 # What the planted xterm.js says, in code that a minifier keeps: were it bundled into the
 # page, these words would be in it.
@@ -45,6 +49,10 @@ PLANTED_WORDS = "a change planted in web/node_modules"
 PLANTED_XTERM = (
     "export class Terminal {\n  constructor() {\n"
     f"    throw new Error('{PLANTED_WORDS}');\n  }}\n}}\n"
+)
+# What finds the vector kernels in a program's code.
+KERNELS_CHECK = (
+    pathlib.Path(__file__).resolve().parent.parent / "builds" / "check_program_kernels.py"
 )
 # The files of a release that do not name its version.
 UNVERSIONED = {"BUILDINFO", "SHA256SUMS", "SHA256SUMS.minisig"}
@@ -168,6 +176,14 @@ def check_page(dist):
         text = page.read_text(encoding="utf-8")
         if PLANTED_WORDS in text or "Terminal" not in text:
             sys.exit(f"{page.name}: its xterm.js is not the one web/package-lock.json pins")
+
+
+def check_module(dist, tested):
+    """The released WebAssembly module holds the very SIMD kernel of TESTED, the module that the
+    tests ran: each of its instructions as often."""
+    for module in dist.glob("torus-*-wasm32-wasi.wasm"):
+        checker = [sys.executable, KERNELS_CHECK, "--kind", "wasm32", "--disassembler", "wasm-dis"]
+        print(run(*checker, "--same-as", tested, module), end="")
 
 
 def check_signature(dist, work, minisign):
@@ -364,6 +380,7 @@ def main():
     arguments.add_argument("--twice", action="store_true")
     arguments.add_argument("--processors", type=int, required=True)
     arguments.add_argument("--time-limit", type=int, required=True)
+    arguments.add_argument("--tested-module", help="the WebAssembly module the tests ran")
     options = arguments.parse_args()
     work = options.work.resolve()
     deadline = time.monotonic() + options.time_limit - KEPT
@@ -424,6 +441,8 @@ def main():
 
     check_names(dist, version)
     check_page(dist)
+    if options.tested_module:
+        check_module(dist, options.tested_module)
     if minisign:
         check_signature(dist, work, minisign)
     check_left_out(first_clone / "build" / "release" / "left-out.json", options.all_tests)

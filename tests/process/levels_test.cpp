@@ -36,10 +36,10 @@ struct Level : test::Named {
     const char* kernel;
 };
 
+// The emulated levels, as process/x86_64_levels.txt lists them for the release too, then
+// x86-64-v4 on this processor itself.
 constexpr Level kLevels[] = {
-    {{"qemu64"}, "qemu64", "portable"},
-    {{"Nehalem"}, "Nehalem", "portable"},
-    {{"Haswell"}, "Haswell", "avx2"},
+#include "x86_64_levels.inc"
     {{"ThisProcessor"}, "", "avx512"},
 };
 
