@@ -6,6 +6,7 @@
 // and a kernel that draws a frame differently shows in the digests.
 #include "child_process.hpp"
 #include "digest_console.hpp"
+#include "digest_lines.hpp"
 #include "recording_console.hpp"
 #include "test_names.hpp"
 
@@ -13,9 +14,6 @@
 
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): kill and its signals are POSIX, not C++
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the W* macros are POSIX, not C++
-#include <cstddef>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,41 +67,6 @@ test::ChildOptions on_level(const Level& level, const char* program,
     return options;
 }
 
-// The digest lines of the stream, one for every hundred frames, as torus_stream_digest
-// prints them: the loop pauses after each frame's text, and its bell goes out with the next.
-std::vector<std::string> digest_lines(const std::string& stream) {
-    test::DigestConsole console;
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (unsigned long long frame = 1; at < stream.size(); ++frame) {
-        const std::size_t paused_at = test::kStreamStart + frame * test::kFrameOutput - 1;
-        if (paused_at > stream.size()) {
-            break;
-        }
-        console.write(&stream[at], paused_at - at);
-        at = paused_at;
-        if (frame % test::kFramesPerLine == 0) {
-            char line[64];
-            std::snprintf(line, sizeof line, "frames %llu-%llu %016llx",
-                          frame - test::kFramesPerLine + 1, frame, console.digest);
-            lines.emplace_back(line);
-        }
-    }
-    return lines;
-}
-
-// The first `count` digest lines the stream file pins.
-std::vector<std::string> pinned_lines(std::size_t count) {
-    std::ifstream file(TORUS_PINNED_STREAM);
-    std::vector<std::string> lines;
-    for (std::string line; lines.size() < count && std::getline(file, line);) {
-        if (line.starts_with("frames ")) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 // How a process ended, as a failure names it: "exit N" or "signal N".
 std::string ending(int status) {
     if (WIFSIGNALED(status)) {
@@ -150,10 +113,11 @@ TEST_P(Levels, TheShippedProgramWritesThePinnedStream) {
                                        {std::string("LD_PRELOAD=") + TORUS_SKIP_PAUSE,
                                         "TORUS_BENCH_FRAMES=" + std::to_string(kFrames)}));
     EXPECT_EQ(ending(program.status), "exit 0") << "standard error: " << program.errors;
-    const std::vector<std::string> expected = pinned_lines(kFrames / test::kFramesPerLine);
+    const std::vector<std::string> expected =
+        test::pinned_lines(TORUS_PINNED_STREAM, kFrames / test::kFramesPerLine);
     ASSERT_EQ(expected.size(), kFrames / test::kFramesPerLine) << TORUS_PINNED_STREAM;
     EXPECT_EQ(program.out.size(), test::kStreamStart + kFrames * test::kFrameOutput - 1);
-    EXPECT_EQ(digest_lines(program.out), expected);
+    EXPECT_EQ(test::digest_lines(program.out), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(X86_64, Levels, testing::ValuesIn(kLevels), test::row_name<Level>);
