@@ -41,7 +41,7 @@ import time
 import check_readme_commands
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from releasing import limits  # noqa: E402
+from releasing import limits, naming  # noqa: E402
 
 # What the planted xterm.js says, in code that a minifier keeps: were it bundled into the
 # page, these words would be in it.
@@ -141,10 +141,9 @@ def release_kind(source, commit):
     changelog_commit = run(
         "git", "-C", source, "log", "-1", "--format=%H", commit, "--", "doc/changelog"
     ).strip()
-    top = re.match(r"torus \(([^)]+)\) ([^;]+);", changelog)
-    if not top:
+    version, distribution = naming.changelog_top(changelog)
+    if not version or not distribution:
         sys.exit(f"doc/changelog of {commit} starts with no entry: {changelog[:80]!r}")
-    version, distribution = top.groups()
     if distribution == "UNRELEASED" or changelog_commit != commit:
         return ["--partial", "--snapshot"], rf"{re.escape(version)}[~+]git[0-9]+\.{commit[:7]}"
     return ["--partial"], re.escape(version)
