@@ -20,7 +20,8 @@ What cannot run here as written, and what runs instead:
 - The source's name: the README names the released version's, the release its own version's.
 - Other `sudo` lines: run as root, where this runs as root (the commands before and after them
   then as an unprivileged user, in a tree of that user's, as a user with sudo would), with
-  /usr/local a scratch folder in a mount namespace of their own; left out otherwise.
+  /usr/local a scratch folder in a mount namespace of their own, or, where none can be made,
+  with that folder's path written in /usr/local's place; left out where this is not root.
 
 Usage: check_readme_commands.py --readme README.md --dist DIST --work WORK --processors N
                                 [--public-key KEY]
@@ -414,8 +415,11 @@ def check(readme_path, dist, work, processors, public_key=None):
     manifest = source / "build" / "program" / "install_manifest.txt"
     if runner.root:
         installed = manifest.read_text(encoding="utf-8").split()
-        if "/usr/local/bin/torus" not in installed:
-            sys.exit(f"the install put no /usr/local/bin/torus in place: {installed}")
+        # Without a mount namespace the lines ran with the scratch prefix in /usr/local's place.
+        program = "/usr/local" if runner.private_mounts else str(runner.prefix)
+        program += "/bin/torus"
+        if program not in installed:
+            sys.exit(f"the install put no {program} in place: {installed}")
         left = [str(path) for path in runner.prefix.rglob("*") if not path.is_dir()]
         if left:
             sys.exit(f"uninstall left {left} in /usr/local")
