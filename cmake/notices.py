@@ -192,8 +192,8 @@ def too_wide(text, columns=COLUMNS):
 def narrowed(text, columns=COLUMNS):
     """TEXT, another's, with each line wider than COLUMNS broken between its words into lines
     that begin as it does (with a space where it begins with none, which continues a field of
-    a Debian copyright file), or with no indent where a word fits no other way; every word as
-    it was, and a word wider than COLUMNS on a line of its own."""
+    a Debian copyright file), or with less indent or none where a word fits no other way; every
+    word as it was, and a word wider than COLUMNS on a line of its own."""
     lines = []
     for line in text.split("\n"):
         indent = line[: len(line) - len(line.lstrip())]
@@ -202,6 +202,9 @@ def narrowed(text, columns=COLUMNS):
             lead = len(line) - len(line.lstrip())
             ends = [at for at in range(lead + 1, len(line)) if line[at] == " " != line[at - 1]]
             if not ends:
+                # One word alone, too wide with its indent: as much of the indent as fits.
+                word = line[lead:]
+                line = line[: max(0, min(lead, columns - width(word)))] + word
                 break
             fitting = [at for at in ends if width(line[:at]) <= columns]
             cut = fitting[-1] if fitting else ends[0]

@@ -92,13 +92,16 @@ def without_core_dumps():
 def stops_with_sigill(command, output, expected):
     """Runs COMMAND, a program on a processor older than its file claims, which must stop
     with SIGILL ("Illegal instruction", as its texts tell) before it has written the EXPECTED
-    frames; one that writes them is stopped there and disproved."""
+    frames; one that writes them is stopped there and disproved. Under emulation, SIGABRT
+    counts too: the qemu-arm of Debian testing ends the armv5te program so on an ARMv4T
+    processor (ti925t) rather than passing it SIGILL. What the emulator says is kept beside
+    OUTPUT."""
     deadline = time.monotonic() + HANG_LIMIT
-    with open(output, "wb") as written:
+    with open(output, "wb") as written, open(output + ".errors", "wb") as errors:
         program = limits.start(
             command,
             stdout=written,
-            stderr=subprocess.DEVNULL,
+            stderr=errors,
             stdin=subprocess.DEVNULL,
             preexec_fn=without_core_dumps,
         )
@@ -111,7 +114,7 @@ def stops_with_sigill(command, output, expected):
                 time.sleep(0.1)
         finally:
             limits.end_group(program)
-    if program.returncode != -signal.SIGILL:
+    if program.returncode not in (-signal.SIGILL, -signal.SIGABRT):
         raise Disproved(
             f"{' '.join(command)} did not stop with SIGILL before its first {FRAMES} frames "
             f"(status {program.returncode})"

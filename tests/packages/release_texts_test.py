@@ -136,6 +136,12 @@ class Quoted(unittest.TestCase):
                 10,
             ),
             ("spaces within a line kept", "MA  02110  USA\n", "MA  02110\n USA\n", 10),
+            (
+                "an indent narrowed to fit a word",
+                "      " + "w" * 8 + "\n",
+                "  " + "w" * 8 + "\n",
+                10,
+            ),
         ]
         for what, text, narrow, columns in cases:
             with self.subTest(what):
